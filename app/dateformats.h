@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// The user's short date and long time formats. Profile dates are stored as text in
+// these formats and the date separator is derived from them, so they come from one
+// place that tests can set.
+namespace DateFormats {
+
+QString shortDate();  // Qt format string, e.g. "yyyy/M/d"
+QString longTime();   // Qt format string, e.g. "H:mm:ss"
+void setForTesting(const QString &shortDate, const QString &longTime); // empty: system again
+
+QString formatShortDate(const QDate &date);
+QString formatLongTime(const QTime &time);
+QString formatShortDateTime(const QDateTime &dateTime); // date, blank, long time
+
+// Short date, followed by the time only when it is not midnight.
+QString formatDateMaybeTime(const QDateTime &dateTime);
+
+// Reads a text written in the current short date (and optional long time) format.
+// Returns an invalid value when the text does not fit.
+QDateTime parseShortDateTime(const QString &text);
+
+} // namespace DateFormats
+
+// The separator of the short date format (FirstNonDigit of today's date written in it).
+// Computed once when the login window is first shown.
+QString DateSep();
+void ComputeDateSep(const QDate &today);

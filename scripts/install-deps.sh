@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages Pipalu needs to build, run and test.
+# Only missing packages are installed; nothing is removed or upgraded.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  cmake ninja-build g++ ccache pkg-config
+  # Qt 6
+  qt6-base-dev qt6-base-dev-tools libqt6charts6-dev qt6-multimedia-dev
+  libqt6svg6-dev libqt6core5compat6-dev qt6-qpa-plugins
+  # encrypted storage
+  libsqlcipher-dev
+  # fonts for the Chinese interface
+  fonts-noto-cjk
+  # benchmarks and test helpers: an independent spreadsheet reader, a headless X server
+  libbenchmark-dev python3-xlrd xvfb xauth
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
