@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 
 namespace {
@@ -50,6 +51,8 @@ bool InstallationSettings::writeMissing(const QString &folder, QString *error)
     if (!ini.contains(QLatin1String(kMakerUrlKey)))
         ini.setValue(QLatin1String(kMakerUrlKey), defaultMakerUrl());
     ini.sync();
+    // The file holds the database key: only its owner may read it.
+    QFile::setPermissions(ini.fileName(), QFile::ReadOwner | QFile::WriteOwner);
     if (ini.status() != QSettings::NoError) {
         if (error)
             *error = QStringLiteral("无法写入设置文件 %1").arg(ini.fileName());

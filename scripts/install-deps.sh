@@ -8,7 +8,8 @@ packages=(
   cmake ninja-build g++ ccache pkg-config
   # Qt 6
   qt6-base-dev qt6-base-dev-tools libqt6charts6-dev qt6-multimedia-dev
-  libqt6svg6-dev libqt6core5compat6-dev qt6-qpa-plugins
+  libqt6svg6-dev libqt6core5compat6-dev libqt6opengl6-dev libxkbcommon-dev libvulkan-dev
+  qt6-qpa-plugins
   # encrypted storage
   libsqlcipher-dev
   # fonts for the Chinese interface

@@ -1,0 +1,365 @@
+#include "storage/database.h"
+
+#include "app/clock.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#define SQLITE_HAS_CODEC 1
+#include <sqlite3.h>
+
+namespace {
+
+const char kStoredFormat[] = "yyyy-MM-dd HH:mm:ss";
+
+// Turns the engine's messages that a user may meet into readable ones; the rest
+// pass through unchanged so that nothing is hidden.
+QString readableError(const QString &engineText)
+{
+    static const QRegularExpression tooLong(
+        QStringLiteral("CHECK constraint failed: maxlen:(\\w+)\\.(\\w+):(\\d+)"));
+    const auto match = tooLong.match(engineText);
+    if (match.hasMatch()) {
+        return QStringLiteral("文本太长：%1.%2 最多只能保存 %3 个字符")
+            .arg(match.captured(1), match.captured(2), match.captured(3));
+    }
+    return engineText;
+}
+
+QString errorText(sqlite3 *db)
+{
+    return readableError(QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
+QString textArg(sqlite3_value *value)
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+// Year(x), Month(x): parts of a stored date-time ("yyyy-MM-dd ..."), read straight from
+// the text because they run once per row; NULL for NULL or a text of another shape.
+template<int Offset, int Length>
+void datePartFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    const int size = sqlite3_value_bytes(argv[0]);
+    if (!text || size < 10 || text[4] != '-' || text[7] != '-') {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    int number = 0;
+    for (int i = Offset; i < Offset + Length; ++i) {
+        if (text[i] < '0' || text[i] > '9') {
+            sqlite3_result_null(ctx);
+            return;
+        }
+        number = number * 10 + (text[i] - '0');
+    }
+    sqlite3_result_int(ctx, number);
+}
+
+void resultText(sqlite3_context *ctx, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+// DateValue(x): the date of x at midnight.
+void dateValueFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const QDateTime dt = SqlDates::fromStored(textArg(argv[0]));
+    if (!dt.isValid()) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    resultText(ctx, SqlDates::toStored(dt.date()));
+}
+
+// Date(): today at midnight, from the database's clock.
+void todayFunction(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    const auto *db = static_cast<const Database *>(sqlite3_user_data(ctx));
+    resultText(ctx, SqlDates::toStored(db->today()));
+}
+
+} // namespace
+
+// --- SqlDates ---------------------------------------------------------------
+
+QString SqlDates::toStored(const QDateTime &dateTime)
+{
+    return dateTime.toString(QLatin1String(kStoredFormat));
+}
+
+QString SqlDates::toStored(const QDate &date)
+{
+    return toStored(QDateTime(date, QTime(0, 0)));
+}
+
+QDateTime SqlDates::fromStored(const QString &text)
+{
+    if (text.size() == 10)
+        return QDateTime(QDate::fromString(text, QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+    return QDateTime::fromString(text, QLatin1String(kStoredFormat));
+}
+
+// --- Statement --------------------------------------------------------------
+
+Statement::Statement(sqlite3 *db, const QString &sql)
+    : m_db(db)
+{
+    if (!db)
+        throw DbError(QStringLiteral("数据库未连接"));
+    const QByteArray utf8 = sql.toUtf8();
+    const char *tail = nullptr;
+    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_stmt, &tail) != SQLITE_OK)
+        throw DbError(errorText(db));
+    if (tail && QByteArray(tail).trimmed().size() > 0) {
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        throw DbError(QStringLiteral("一条语句里只能有一个命令"));
+    }
+}
+
+Statement::~Statement()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+void Statement::bindAll(const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        bind(i + 1, values.at(i));
+}
+
+void Statement::bind(int index, const QVariant &value)
+{
+    int rc = SQLITE_OK;
+    if (!m_stmt)
+        return;
+    switch (value.typeId()) {
+    case QMetaType::UnknownType:
+        rc = sqlite3_bind_null(m_stmt, index);
+        break;
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        rc = sqlite3_bind_int64(m_stmt, index, value.toLongLong());
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        rc = sqlite3_bind_double(m_stmt, index, value.toDouble());
+        break;
+    case QMetaType::QDate:
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        if (!dt.isValid()) {
+            rc = sqlite3_bind_null(m_stmt, index);
+            break;
+        }
+        const QByteArray utf8 = SqlDates::toStored(dt).toUtf8();
+        rc = sqlite3_bind_text(m_stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        // A null QString binds as '' rather than NULL: text columns never hold NULL
+        // for an empty value typed by the user.
+        const QByteArray utf8 = value.toString().toUtf8();
+        rc = sqlite3_bind_text(m_stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    }
+    if (rc != SQLITE_OK)
+        throw DbError(errorText(m_db));
+}
+
+bool Statement::step()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    const QString text = errorText(m_db);
+    sqlite3_reset(m_stmt);
+    throw DbError(text);
+}
+
+void Statement::reset()
+{
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+}
+
+int Statement::columnCount() const
+{
+    return sqlite3_column_count(m_stmt);
+}
+
+QString Statement::columnName(int column) const
+{
+    return QString::fromUtf8(sqlite3_column_name(m_stmt, column));
+}
+
+QString Statement::columnDeclaredType(int column) const
+{
+    const char *type = sqlite3_column_decltype(m_stmt, column);
+    return type ? QString::fromLatin1(type).toUpper() : QString();
+}
+
+QVariant Statement::value(int column) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(m_stmt, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_stmt, column));
+    case SQLITE_NULL:
+        return QVariant();
+    default: {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, column)));
+    }
+    }
+}
+
+// --- Database ---------------------------------------------------------------
+
+Database::Database()
+    : m_today([] { return appClock().today(); })
+{}
+
+Database::~Database()
+{
+    close();
+}
+
+void Database::open(const QString &path, const QString &key, OpenMode mode)
+{
+    close();
+    const bool inMemory = path == QLatin1String(":memory:");
+    if (!inMemory && mode == OpenMode::ExistingOnly && !QFileInfo::exists(path))
+        throw DbError(QStringLiteral("找不到数据库文件 %1").arg(path));
+
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
+    if (mode == OpenMode::CreateIfMissing)
+        flags |= SQLITE_OPEN_CREATE;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr) != SQLITE_OK) {
+        const QString text = db ? errorText(db) : QStringLiteral("无法打开数据库");
+        sqlite3_close(db);
+        throw DbError(QStringLiteral("无法打开数据库文件 %1：%2").arg(path, text));
+    }
+    m_db = db;
+    m_path = path;
+    if (!key.isEmpty()) {
+        const QByteArray k = key.toUtf8();
+        sqlite3_key(m_db, k.constData(), int(k.size()));
+    }
+    // The key is only checked when the first page is read.
+    if (sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const int code = sqlite3_errcode(m_db);
+        const QString text = errorText(m_db);
+        close();
+        if (code == SQLITE_NOTADB)
+            throw DbError(QStringLiteral("数据库密码不正确，或 %1 不是本程序的数据库文件").arg(path));
+        throw DbError(text);
+    }
+    configure();
+    registerFunctions();
+}
+
+void Database::configure()
+{
+    // WAL with full sync: one fsync per save and no committed save is ever lost.
+    // The page cache keeps a working set decrypted once instead of on every read.
+    execScript(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; "
+                              "PRAGMA cache_size=-32768; PRAGMA foreign_keys=OFF"));
+}
+
+void Database::registerFunctions()
+{
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    sqlite3_create_function(m_db, "Year", 1, flags, this, &datePartFunction<0, 4>, nullptr, nullptr);
+    sqlite3_create_function(m_db, "Month", 1, flags, this, &datePartFunction<5, 2>, nullptr, nullptr);
+    sqlite3_create_function(m_db, "DateValue", 1, flags, this, &dateValueFunction, nullptr, nullptr);
+    // Date() reads the clock, so it is not deterministic.
+    sqlite3_create_function(m_db, "Date", 0, SQLITE_UTF8, this, &todayFunction, nullptr, nullptr);
+}
+
+void Database::close()
+{
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+}
+
+int Database::exec(const QString &sql, const QVariantList &params)
+{
+    Statement st(m_db, sql);
+    st.bindAll(params);
+    while (st.step()) {
+    }
+    return sqlite3_changes(m_db);
+}
+
+void Database::execScript(const QString &sql)
+{
+    if (!m_db)
+        throw DbError(QStringLiteral("数据库未连接"));
+    char *message = nullptr;
+    if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+        const QString text = readableError(QString::fromUtf8(message));
+        sqlite3_free(message);
+        throw DbError(text);
+    }
+}
+
+qint64 Database::lastInsertId() const
+{
+    return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
+}
+
+sqlite3 *Database::handle() const
+{
+    return m_db;
+}
+
+void Database::setTodayProvider(std::function<QDate()> today)
+{
+    m_today = std::move(today);
+}
+
+QDate Database::today() const
+{
+    return m_today();
+}
+
+// --- Transaction ------------------------------------------------------------
+
+Transaction::Transaction(Database &db)
+    : m_db(db)
+{
+    m_db.execScript(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done) {
+        try {
+            m_db.execScript(QStringLiteral("ROLLBACK"));
+        } catch (const DbError &) {
+            // Nothing more can be done while unwinding; the engine already rolled back.
+        }
+    }
+}
+
+void Transaction::commit()
+{
+    m_db.execScript(QStringLiteral("COMMIT"));
+    m_done = true;
+}

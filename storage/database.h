@@ -1,0 +1,99 @@
+#pragma once
+
+#include "storage/dberror.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+/// One prepared statement. SQLite binds 1-based and reads columns 0-based.
+class Statement
+{
+public:
+    Statement(sqlite3 *db, const QString &sql); // throws DbError
+    ~Statement();
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    /// Binds values in order. Dates and date-times bind as the canonical text form.
+    void bindAll(const QVariantList &values);
+    void bind(int index, const QVariant &value); // 1-based
+    /// Steps once; true while a row is available. Throws DbError on failure.
+    bool step();
+    void reset();
+
+    int columnCount() const;
+    QString columnName(int column) const;
+    QString columnDeclaredType(int column) const;
+    QVariant value(int column) const; // NULL reads as an invalid QVariant
+
+private:
+    sqlite3 *m_db;
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
+/// The connection to one encrypted database file.
+class Database
+{
+public:
+    enum class OpenMode { ExistingOnly, CreateIfMissing };
+
+    Database();
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    /// Opens path with key (the SQLCipher key; empty for a plain in-memory test database).
+    /// Throws DbError with a readable text when the file is missing or the key is wrong.
+    void open(const QString &path, const QString &key, OpenMode mode = OpenMode::ExistingOnly);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    QString path() const { return m_path; }
+
+    /// Runs one statement that returns no rows; returns the number of changed rows.
+    int exec(const QString &sql, const QVariantList &params = {});
+    /// Runs statements separated by semicolons, without parameters (schema scripts).
+    void execScript(const QString &sql);
+    qint64 lastInsertId() const;
+    sqlite3 *handle() const;
+
+    /// Today's date for the Date() function of SQL; defaults to the application clock.
+    void setTodayProvider(std::function<QDate()> today);
+    QDate today() const;
+
+private:
+    void configure();
+    void registerFunctions();
+
+    sqlite3 *m_db = nullptr;
+    QString m_path;
+    std::function<QDate()> m_today;
+};
+
+/// Runs a sequence of statements as one unit: commits on commit(), rolls back when
+/// it goes out of scope without one (an error was raised half-way).
+class Transaction
+{
+public:
+    explicit Transaction(Database &db);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    void commit();
+
+private:
+    Database &m_db;
+    bool m_done = false;
+};
+
+namespace SqlDates {
+/// The one text form that Date/Time columns hold: "yyyy-MM-dd HH:mm:ss".
+QString toStored(const QDateTime &dateTime);
+QString toStored(const QDate &date);
+QDateTime fromStored(const QString &text); // invalid when the text is not a stored date
+}

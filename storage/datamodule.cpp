@@ -1,0 +1,144 @@
+#include "storage/datamodule.h"
+
+#include "app/dateformats.h"
+#include "storage/schema.h"
+
+TDM::TDM(QObject *parent)
+    : QObject(parent)
+    , ADOQcommon(m_db)
+    , ADOQcom(m_db)
+    , ADOQtemp(m_db)
+    , ADOQwarnClock(m_db)
+    , ADOQwarnClock1(m_db)
+    , ADOQxinxi(m_db, QStringLiteral("ADOQxinxi"), QStringLiteral("select *  from  xinxi  where flag = 1"))
+    , ADOQxiaofei(m_db, QStringLiteral("ADOQxiaofei"), QStringLiteral("select * from xiaofei"))
+    , ADOQyasuiqian(m_db, QStringLiteral("ADOQyasuiqian"), QStringLiteral("select * from yasuiqian"))
+    , ADOQtrty(m_db, QStringLiteral("ADOQtrty"), QStringLiteral("select * from tongrentongyu"))
+    , ADOQtupianrji(m_db, QStringLiteral("ADOQtupianrji"), QStringLiteral("select * from tupianriji"))
+    , ADOQyimiao(m_db, QStringLiteral("ADOQyimiao"), QStringLiteral("select * from ymiaojlu"))
+    , ADOQshengao(m_db, QStringLiteral("ADOQshengao"), QStringLiteral("select * from shengaojilu"))
+    , ADOQtizhong(m_db, QStringLiteral("ADOQtizhong"), QStringLiteral("select * from tizhongjilu"))
+    , ADOQjiankang(m_db, QStringLiteral("ADOQjiankang"), QStringLiteral("select * from jiankang"))
+    , ADOQtixing(m_db, QStringLiteral("ADOQtixing"), QStringLiteral("select *  from  tixing"))
+    // The fired list carries the fired reminder's id in idtemp; it never reaches the table.
+    , ADOQtx(m_db, QStringLiteral("ADOQtx"), QStringLiteral("select *, id as idtemp  from  tixing  where  id = 0"))
+{
+    setObjectName(QStringLiteral("DM"));
+    ADOQtx.setMemoryOnly(true);
+    setUpCalculatedFields();
+}
+
+TDM::~TDM() = default;
+
+void TDM::setUpCalculatedFields()
+{
+    ADOQtupianrji.addCalculatedField(
+        QStringLiteral("shows"), Dataset::FieldType::Text, [](const Dataset &ds, int row) {
+            return QVariant(ThemeShowText(ds.value(row, QStringLiteral("title")).toString(),
+                                          ds.value(row, QStringLiteral("leibie")).toString(),
+                                          ds.value(row, QStringLiteral("datee")).toDateTime()));
+        });
+    auto reminder = [](const Dataset &ds, int row) {
+        return QVariant(ReminderText(ds.value(row, QStringLiteral("chongfu")).toLongLong(),
+                                     ds.value(row, QStringLiteral("datee")).toDateTime(),
+                                     ds.value(row, QStringLiteral("neirong")).toString()));
+    };
+    ADOQtixing.addCalculatedField(QStringLiteral("str"), Dataset::FieldType::Text, reminder);
+    ADOQtx.addCalculatedField(QStringLiteral("str"), Dataset::FieldType::Text, reminder);
+}
+
+bool TDM::DataModuleCreate(const QString &path, const QString &key, QString *error)
+{
+    m_db.close();
+    try {
+        m_db.open(path, key);
+        Schema::migrate(m_db);
+        ADOQtixing.open();
+        ADOQtx.open();
+    } catch (const DbError &e) {
+        m_db.close();
+        if (error)
+            *error = e.text();
+        return false;
+    }
+    return true;
+}
+
+void TDM::RunSql(const QString &sql, const QVariantList &params)
+{
+    ADOQcommon.setSql(sql);
+    ADOQcommon.exec(params);
+}
+
+void TDM::RunSqlBatch(const QList<QPair<QString, QVariantList>> &statements)
+{
+    Transaction tx(m_db);
+    for (const auto &[sql, params] : statements)
+        RunSql(sql, params);
+    tx.commit();
+}
+
+int TDM::BabyIdByName(const QString &name)
+{
+    ADOQtemp.setSql(QStringLiteral("select id from bb where xingming = ?"));
+    ADOQtemp.open({name});
+    const int id = ADOQtemp.eof() ? 0 : int(ADOQtemp.integer(QStringLiteral("id")));
+    ADOQtemp.close();
+    return id;
+}
+
+QList<QPair<int, QString>> TDM::Babies()
+{
+    QList<QPair<int, QString>> babies;
+    ADOQcommon.setSql(QStringLiteral("select id, xingming from bb order by id"));
+    ADOQcommon.open();
+    for (ADOQcommon.first(); !ADOQcommon.eof(); ADOQcommon.next())
+        babies.append({int(ADOQcommon.integer(QStringLiteral("id"))), ADOQcommon.text(QStringLiteral("xingming"))});
+    ADOQcommon.close();
+    return babies;
+}
+
+QStringList TDM::BabyNames()
+{
+    QStringList names;
+    for (const auto &baby : Babies())
+        names.append(baby.second);
+    return names;
+}
+
+QString TDM::ReadSetting(const QString &name)
+{
+    ADOQcommon.setSql(QStringLiteral("select neirong from ziduan where ziduan = ?"));
+    ADOQcommon.open({name});
+    const QString value = ADOQcommon.eof() ? QString() : ADOQcommon.text(QStringLiteral("neirong"));
+    ADOQcommon.close();
+    return value;
+}
+
+void TDM::WriteSetting(const QString &name, const QString &value)
+{
+    RunSql(QStringLiteral("update ziduan set neirong = ? where ziduan = ?"), {value, name});
+}
+
+QList<QPair<QString, QString>> TDM::SettingsWithPrefix(const QString &prefix)
+{
+    QList<QPair<QString, QString>> rows;
+    // LIKE treats % and _ as wild cards; the prefix is matched literally instead.
+    ADOQcommon.setSql(QStringLiteral("select ziduan, neirong from ziduan where substr(ziduan, 1, ?) = ? collate nocase"));
+    ADOQcommon.open({prefix.size(), prefix});
+    for (ADOQcommon.first(); !ADOQcommon.eof(); ADOQcommon.next())
+        rows.append({ADOQcommon.text(QStringLiteral("ziduan")), ADOQcommon.text(QStringLiteral("neirong"))});
+    ADOQcommon.close();
+    return rows;
+}
+
+QString ThemeShowText(const QString &title, const QString &category, const QDateTime &date)
+{
+    return title + u'[' + category + u']' + u'[' + DateFormats::formatDateMaybeTime(date) + u']';
+}
+
+QString ReminderText(qint64 repeat, const QDateTime &when, const QString &text)
+{
+    const QString kind = repeat != 0 ? QStringLiteral("每日提醒") : QStringLiteral("单次提醒");
+    return kind + QStringLiteral(":[") + DateFormats::formatShortDateTime(when) + QStringLiteral("] ") + text;
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "storage/database.h"
+#include "storage/dataset.h"
+#include "storage/query.h"
+
+#include <QObject>
+#include <QPair>
+
+// TDM, the data module: the one connection, the shared query objects and the grid
+// datasets, and the small helpers every page uses to reach the database.
+class TDM : public QObject
+{
+    Q_OBJECT
+
+    // Declared first: the query objects below are built on it.
+    Database m_db;
+
+public:
+    explicit TDM(QObject *parent = nullptr);
+    ~TDM() override;
+
+    /// Connects to path with key and opens the reminder datasets. On failure the error
+    /// text comes back and the module stays without a connection.
+    bool DataModuleCreate(const QString &path, const QString &key, QString *error);
+    bool isConnected() const { return m_db.isOpen(); }
+    Database &db() { return m_db; }
+
+    // General-purpose query objects; each use sets, runs, reads and closes.
+    Query ADOQcommon;
+    Query ADOQcom;
+    Query ADOQtemp;
+    Query ADOQwarnClock;
+    Query ADOQwarnClock1;
+
+    // Grid datasets (static cursors).
+    Dataset ADOQxinxi;
+    Dataset ADOQxiaofei;
+    Dataset ADOQyasuiqian;
+    Dataset ADOQtrty;
+    Dataset ADOQtupianrji; // calculated: shows
+    Dataset ADOQyimiao;
+    Dataset ADOQshengao;
+    Dataset ADOQtizhong;
+    Dataset ADOQjiankang;
+    Dataset ADOQtixing; // calculated: str
+    Dataset ADOQtx;     // FiredList: memory-only; calculated: str; idtemp
+
+    /// Runs a statement that returns no rows; every value is a parameter. Throws DbError.
+    void RunSql(const QString &sql, const QVariantList &params = {});
+    /// Runs several statements as one unit: all of them or, on an error, none.
+    void RunSqlBatch(const QList<QPair<QString, QVariantList>> &statements);
+
+    /// The id of the first baby called name; 0 when there is none.
+    int BabyIdByName(const QString &name);
+    /// All babies, in the table's order: (id, name).
+    QList<QPair<int, QString>> Babies();
+    QStringList BabyNames();
+
+    // Settings: rows of ziduan, names compared without regard to case.
+    QString ReadSetting(const QString &name);
+    void WriteSetting(const QString &name, const QString &value);
+    QList<QPair<QString, QString>> SettingsWithPrefix(const QString &prefix);
+
+private:
+    void setUpCalculatedFields();
+};
+
+/// "shows" of a theme: title[category][date].
+QString ThemeShowText(const QString &title, const QString &category, const QDateTime &date);
+/// "str" of a reminder: kind:[date time] text.
+QString ReminderText(qint64 repeat, const QDateTime &when, const QString &text);

@@ -1,0 +1,431 @@
+#include "storage/dataset.h"
+
+#include "app/dateformats.h"
+#include "app/toplevel.h"
+#include "storage/database.h"
+
+#include <QRegularExpression>
+
+namespace {
+Dataset::FieldType typeFromDeclaration(const QString &declared)
+{
+    if (declared.contains(QLatin1String("INT")))
+        return Dataset::FieldType::Integer;
+    if (declared.contains(QLatin1String("REAL")) || declared.contains(QLatin1String("FLOA"))
+        || declared.contains(QLatin1String("DOUB")))
+        return Dataset::FieldType::Float;
+    if (declared.contains(QLatin1String("DATE")))
+        return Dataset::FieldType::DateTime;
+    return Dataset::FieldType::Text;
+}
+} // namespace
+
+Dataset::Dataset(Database &db, const QString &name, const QString &sql, QObject *parent)
+    : QAbstractTableModel(parent)
+    , m_db(db)
+    , m_name(name)
+    , m_sql(sql)
+{
+    setObjectName(name);
+}
+
+QString Dataset::table() const
+{
+    if (!m_table.isEmpty())
+        return m_table;
+    static const QRegularExpression from(QStringLiteral("\\bfrom\\s+(\\w+)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return from.match(m_sql).captured(1);
+}
+
+void Dataset::addCalculatedField(const QString &name, FieldType type, Calculation calculation)
+{
+    m_calculated.push_back({name, type, std::move(calculation)});
+}
+
+void Dataset::open(const QVariantList &params)
+{
+    m_params = params;
+    beginResetModel();
+    try {
+        load();
+    } catch (...) {
+        m_rows.clear();
+        m_fields.clear();
+        m_state = State::Inactive;
+        endResetModel();
+        throw;
+    }
+    m_current = 0;
+    m_state = State::Browse;
+    endResetModel();
+    Q_EMIT currentRowChanged(m_current);
+}
+
+void Dataset::load()
+{
+    Statement st(m_db.handle(), m_sql);
+    st.bindAll(m_params);
+    std::vector<Field> fields;
+    for (int c = 0; c < st.columnCount(); ++c)
+        fields.push_back({st.columnName(c), typeFromDeclaration(st.columnDeclaredType(c)), {}});
+    std::vector<QVariantList> rows;
+    while (st.step()) {
+        QVariantList row;
+        row.reserve(int(fields.size() + m_calculated.size()));
+        for (int c = 0; c < int(fields.size()); ++c)
+            row.append(fromStorage(st.value(c), fields[c].type));
+        for (size_t k = 0; k < m_calculated.size(); ++k)
+            row.append(QVariant());
+        rows.push_back(std::move(row));
+    }
+    m_fields = std::move(fields);
+    m_fields.insert(m_fields.end(), m_calculated.begin(), m_calculated.end());
+    m_rows = std::move(rows);
+    for (int r = 0; r < recordCount(); ++r)
+        calculate(r);
+}
+
+QVariant Dataset::fromStorage(const QVariant &raw, FieldType type) const
+{
+    if (!raw.isValid())
+        return raw;
+    switch (type) {
+    case FieldType::Integer:
+        return raw.toLongLong();
+    case FieldType::Float:
+        return raw.toDouble();
+    case FieldType::DateTime: {
+        const QDateTime dt = raw.typeId() == QMetaType::QDateTime ? raw.toDateTime()
+                                                                   : SqlDates::fromStored(raw.toString());
+        return dt.isValid() ? QVariant(dt) : raw;
+    }
+    case FieldType::Text:
+        return raw.typeId() == QMetaType::QString ? raw : QVariant(raw.toString());
+    }
+    return raw;
+}
+
+void Dataset::calculate(int row)
+{
+    const int first = storedFieldCount();
+    for (int c = first; c < int(m_fields.size()); ++c)
+        m_rows[row][c] = m_fields[c].calculation(*this, row);
+}
+
+void Dataset::close()
+{
+    beginResetModel();
+    m_rows.clear();
+    m_fields.clear();
+    m_current = 0;
+    m_state = State::Inactive;
+    endResetModel();
+}
+
+void Dataset::refresh()
+{
+    if (!isOpen())
+        return;
+    if (m_state == State::Edit || m_state == State::Insert)
+        post();
+    const int key = keyColumn();
+    const QVariant currentId = (key >= 0 && !eof()) ? m_rows[m_current][key] : QVariant();
+    const int oldRow = m_current;
+    beginResetModel();
+    try {
+        load();
+    } catch (...) {
+        endResetModel();
+        throw;
+    }
+    m_current = qMin(oldRow, recordCount());
+    if (currentId.isValid()) {
+        for (int r = 0; r < recordCount(); ++r) {
+            if (m_rows[r][key] == currentId) {
+                m_current = r;
+                break;
+            }
+        }
+    }
+    m_state = State::Browse;
+    endResetModel();
+    Q_EMIT currentRowChanged(m_current);
+}
+
+void Dataset::moveTo(int row)
+{
+    if (m_state == State::Edit || m_state == State::Insert)
+        post();
+    const int target = qBound(0, row, recordCount());
+    if (target == m_current)
+        return;
+    m_current = target;
+    Q_EMIT currentRowChanged(m_current);
+}
+
+QStringList Dataset::fieldNames() const
+{
+    QStringList names;
+    for (const Field &f : m_fields)
+        names.append(f.name);
+    return names;
+}
+
+int Dataset::fieldIndex(const QString &name) const
+{
+    for (int c = 0; c < int(m_fields.size()); ++c) {
+        if (m_fields[c].name.compare(name, Qt::CaseInsensitive) == 0)
+            return c;
+    }
+    return -1;
+}
+
+Dataset::FieldType Dataset::fieldType(int column) const
+{
+    return m_fields.at(column).type;
+}
+
+QVariant Dataset::value(int row, int column) const
+{
+    if (row < 0 || row >= recordCount() || column < 0 || column >= int(m_fields.size()))
+        return {};
+    return m_rows[row][column];
+}
+
+QVariant Dataset::value(int row, const QString &field) const
+{
+    const int column = fieldIndex(field);
+    if (column < 0)
+        throw DbError(QStringLiteral("找不到字段 %1").arg(field));
+    return value(row, column);
+}
+
+int Dataset::storedFieldCount() const
+{
+    return int(m_fields.size() - m_calculated.size());
+}
+
+int Dataset::keyColumn() const
+{
+    return fieldIndex(QStringLiteral("id"));
+}
+
+void Dataset::append()
+{
+    if (!isOpen())
+        throw DbError(QStringLiteral("数据集 %1 未打开").arg(m_name));
+    if (m_state == State::Edit || m_state == State::Insert)
+        post();
+    const int row = recordCount();
+    beginInsertRows({}, row, row);
+    QVariantList blank;
+    for (size_t c = 0; c < m_fields.size(); ++c)
+        blank.append(QVariant());
+    m_rows.push_back(blank);
+    endInsertRows();
+    m_current = row;
+    m_original.clear();
+    m_changed.assign(m_fields.size(), false);
+    m_state = State::Insert;
+    Q_EMIT currentRowChanged(m_current);
+}
+
+void Dataset::edit()
+{
+    if (m_state == State::Edit || m_state == State::Insert)
+        return;
+    if (!isOpen() || eof())
+        throw DbError(QStringLiteral("数据集 %1 没有可修改的记录").arg(m_name));
+    m_original = m_rows[m_current];
+    m_changed.assign(m_fields.size(), false);
+    m_state = State::Edit;
+}
+
+void Dataset::setField(const QString &name, const QVariant &value)
+{
+    const int column = fieldIndex(name);
+    if (column < 0 || column >= storedFieldCount())
+        throw DbError(QStringLiteral("找不到字段 %1").arg(name));
+    edit();
+    m_rows[m_current][column] = fromStorage(value, m_fields[column].type);
+    m_changed[column] = true;
+    calculate(m_current);
+    Q_EMIT dataChanged(index(m_current, 0), index(m_current, columnCount() - 1));
+}
+
+void Dataset::post()
+{
+    if (m_state != State::Edit && m_state != State::Insert)
+        return;
+    if (!m_memoryOnly) {
+        if (m_state == State::Insert)
+            insertRow();
+        else
+            updateRow();
+    }
+    m_state = State::Browse;
+    calculate(m_current);
+    Q_EMIT dataChanged(index(m_current, 0), index(m_current, columnCount() - 1));
+    Q_EMIT posted();
+}
+
+void Dataset::insertRow()
+{
+    QStringList columns;
+    QStringList marks;
+    QVariantList values;
+    for (int c = 0; c < storedFieldCount(); ++c) {
+        if (!m_changed[c])
+            continue;
+        columns.append(m_fields[c].name);
+        marks.append(QStringLiteral("?"));
+        values.append(m_rows[m_current][c]);
+    }
+    const QString sql = columns.isEmpty()
+                            ? QStringLiteral("insert into %1 default values").arg(table())
+                            : QStringLiteral("insert into %1 (%2) values (%3)")
+                                  .arg(table(), columns.join(u','), marks.join(u','));
+    m_db.exec(sql, values);
+    // Read the stored row back so that defaults and the new id show at once.
+    Statement st(m_db.handle(), QStringLiteral("select * from %1 where id = ?").arg(table()));
+    st.bind(1, m_db.lastInsertId());
+    if (st.step()) {
+        for (int c = 0; c < st.columnCount(); ++c) {
+            const int column = fieldIndex(st.columnName(c));
+            if (column >= 0 && column < storedFieldCount())
+                m_rows[m_current][column] = fromStorage(st.value(c), m_fields[column].type);
+        }
+    }
+}
+
+void Dataset::updateRow()
+{
+    const int key = keyColumn();
+    if (key < 0)
+        throw DbError(QStringLiteral("数据集 %1 没有 id 字段，不能保存").arg(m_name));
+    QStringList assignments;
+    QVariantList values;
+    for (int c = 0; c < storedFieldCount(); ++c) {
+        if (!m_changed[c] || c == key)
+            continue;
+        assignments.append(m_fields[c].name + QStringLiteral(" = ?"));
+        values.append(m_rows[m_current][c]);
+    }
+    if (assignments.isEmpty())
+        return;
+    values.append(m_rows[m_current][key]);
+    m_db.exec(QStringLiteral("update %1 set %2 where id = ?").arg(table(), assignments.join(u',')), values);
+}
+
+void Dataset::cancel()
+{
+    if (m_state == State::Insert) {
+        const int row = m_current;
+        beginRemoveRows({}, row, row);
+        m_rows.erase(m_rows.begin() + row);
+        endRemoveRows();
+        m_current = qMin(row, recordCount());
+    } else if (m_state == State::Edit) {
+        m_rows[m_current] = m_original;
+        Q_EMIT dataChanged(index(m_current, 0), index(m_current, columnCount() - 1));
+    }
+    if (isOpen())
+        m_state = State::Browse;
+}
+
+void Dataset::deleteCurrent()
+{
+    if (m_state == State::Insert) {
+        cancel();
+        return;
+    }
+    if (m_state == State::Edit)
+        cancel();
+    if (!isOpen() || eof())
+        return;
+    if (!m_memoryOnly) {
+        const int key = keyColumn();
+        if (key < 0)
+            throw DbError(QStringLiteral("数据集 %1 没有 id 字段，不能删除").arg(m_name));
+        m_db.exec(QStringLiteral("delete from %1 where id = ?").arg(table()), {m_rows[m_current][key]});
+    }
+    const int row = m_current;
+    beginRemoveRows({}, row, row);
+    m_rows.erase(m_rows.begin() + row);
+    endRemoveRows();
+    m_current = qMin(row, recordCount());
+    Q_EMIT deleted();
+    Q_EMIT currentRowChanged(m_current);
+}
+
+void Dataset::setEditable(bool editable)
+{
+    m_editable = editable;
+    if (recordCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(recordCount() - 1, columnCount() - 1), {});
+}
+
+int Dataset::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : recordCount();
+}
+
+int Dataset::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_fields.size());
+}
+
+QVariant Dataset::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const QVariant v = value(index.row(), index.column());
+    if (role == Qt::EditRole)
+        return v;
+    if (role != Qt::DisplayRole)
+        return {};
+    if (v.typeId() == QMetaType::QDateTime)
+        return DateFormats::formatDateMaybeTime(v.toDateTime());
+    return v;
+}
+
+QVariant Dataset::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Vertical)
+        return section + 1;
+    if (section < m_titles.size() && !m_titles.at(section).isEmpty())
+        return m_titles.at(section);
+    if (section >= 0 && section < int(m_fields.size()))
+        return m_fields[section].name;
+    return {};
+}
+
+Qt::ItemFlags Dataset::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (m_editable && index.isValid() && index.column() < storedFieldCount()
+        && index.column() != keyColumn())
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool Dataset::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    // Called from inside the view's editor: an engine error must not unwind through Qt.
+    try {
+        moveTo(index.row());
+        edit();
+        setField(m_fields[index.column()].name, value);
+        post();
+    } catch (const DbError &e) {
+        cancel();
+        ReportTopLevelError(e.text());
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class Database;
+
+/// The tables of the database, described once so that creation, the length checks
+/// and the tests all read the same list.
+namespace Schema {
+
+enum class Type { AutoNumber, Integer, Float, DateTime, Text };
+
+struct Column
+{
+    QString name;
+    Type type;
+    int size = 0;          // characters, for Text
+    QString defaultValue;  // SQL literal, empty for none
+};
+
+struct Table
+{
+    QString name;
+    std::vector<Column> columns;
+    QStringList index; // columns of the per-baby (xmid, datee) index, empty for none
+};
+
+const std::vector<Table> &tables();
+
+/// The settings rows a new database starts with, name and value at design.
+const std::vector<std::pair<QString, QString>> &defaultSettings();
+
+/// The version this program's schema has (stored as PRAGMA user_version).
+int currentVersion();
+int storedVersion(Database &db);
+
+/// Brings the database up to currentVersion(), one step per version, each in its own
+/// transaction: a failed step leaves the database at the version before it.
+void migrate(Database &db);
+
+} // namespace Schema

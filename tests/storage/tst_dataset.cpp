@@ -1,0 +1,149 @@
+#include "app/dateformats.h"
+#include "app/toplevel.h"
+#include "tests/support/tempdatabase.h"
+
+#include <QAbstractItemModelTester>
+
+class TstDataset : public QObject
+{
+    Q_OBJECT
+
+    static void addExpense(TDM &dm, const QString &project, double amount, const QDate &day)
+    {
+        dm.RunSql(QStringLiteral("insert into xiaofei (xingmu, jine, xmid, datee) values (?,?,1,?)"),
+                  {project, amount, day});
+    }
+
+private Q_SLOTS:
+    void rowsAreReadableInAnyOrderAndModelIsSound()
+    {
+        TempDatabase t;
+        for (int i = 0; i < 5; ++i)
+            addExpense(t.dm, QStringLiteral("项目%1").arg(i), i * 1.5, QDate(2026, 1, 1 + i));
+        Dataset &ds = t.dm.ADOQxiaofei;
+        QAbstractItemModelTester tester(&ds, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        ds.setSql(QStringLiteral("select * from xiaofei where xmid = ? order by datee desc"));
+        ds.open({1});
+        QCOMPARE(ds.recordCount(), 5);
+        QCOMPARE(ds.value(4, QStringLiteral("xingmu")).toString(), QStringLiteral("项目0"));
+        QCOMPARE(ds.value(0, QStringLiteral("jine")).toDouble(), 6.0);
+        QCOMPARE(ds.value(2, QStringLiteral("datee")).toDateTime(), QDateTime(QDate(2026, 1, 3), QTime(0, 0)));
+        ds.moveTo(3);
+        QCOMPARE(ds.field(QStringLiteral("xingmu")).toString(), QStringLiteral("项目1"));
+    }
+
+    void appendEditDeleteReachTheTableAtOnce()
+    {
+        TempDatabase t;
+        Dataset &ds = t.dm.ADOQxiaofei;
+        ds.open();
+        ds.append();
+        ds.setField(QStringLiteral("xingmu"), QStringLiteral("奶粉"));
+        ds.setField(QStringLiteral("jine"), 99.5);
+        ds.setField(QStringLiteral("xmid"), 1);
+        ds.setField(QStringLiteral("datee"), QDate(2026, 3, 1));
+        ds.post();
+        QCOMPARE(t.count(QStringLiteral("xiaofei")), 1);
+        QVERIFY(ds.field(QStringLiteral("id")).toLongLong() > 0); // read back at once
+
+        ds.edit();
+        ds.setField(QStringLiteral("jine"), 100.0);
+        ds.post();
+        Query q(t.db());
+        q.setSql(QStringLiteral("select jine from xiaofei"));
+        q.open();
+        QCOMPARE(q.number(QStringLiteral("jine")), 100.0);
+
+        ds.deleteCurrent();
+        QCOMPARE(t.count(QStringLiteral("xiaofei")), 0);
+        QCOMPARE(ds.recordCount(), 0);
+    }
+
+    void gridEditsPostThroughSetDataOnlyWhenEditable()
+    {
+        TempDatabase t;
+        addExpense(t.dm, QStringLiteral("A"), 1, QDate(2026, 1, 1));
+        Dataset &ds = t.dm.ADOQxiaofei;
+        ds.open();
+        const QModelIndex cell = ds.index(0, ds.fieldIndex(QStringLiteral("xingmu")));
+        QVERIFY(!ds.setData(cell, QStringLiteral("B")));
+        ds.setEditable(true);
+        QVERIFY(ds.flags(cell) & Qt::ItemIsEditable);
+        QVERIFY(!(ds.flags(ds.index(0, ds.fieldIndex(QStringLiteral("id")))) & Qt::ItemIsEditable));
+        QVERIFY(ds.setData(cell, QStringLiteral("B")));
+        ds.refresh();
+        QCOMPARE(ds.value(0, QStringLiteral("xingmu")).toString(), QStringLiteral("B"));
+
+        // A value the table refuses is reported and the row keeps its stored value.
+        QString reported;
+        SetTopLevelErrorSink([&](const QString &text) { reported = text; });
+        QVERIFY(!ds.setData(cell, QString(300, u'x')));
+        SetTopLevelErrorSink({});
+        QVERIFY(reported.contains(QStringLiteral("文本太长")));
+        QCOMPARE(ds.value(0, QStringLiteral("xingmu")).toString(), QStringLiteral("B"));
+        QCOMPARE(ds.state(), Dataset::State::Browse);
+    }
+
+    void refreshKeepsTheCurrentRow()
+    {
+        TempDatabase t;
+        for (int i = 1; i <= 4; ++i)
+            addExpense(t.dm, QStringLiteral("P%1").arg(i), i, QDate(2026, 1, i));
+        Dataset &ds = t.dm.ADOQxiaofei;
+        ds.setSql(QStringLiteral("select * from xiaofei order by datee"));
+        ds.open();
+        ds.moveTo(2);
+        const QVariant id = ds.field(QStringLiteral("id"));
+        addExpense(t.dm, QStringLiteral("earlier"), 9, QDate(2025, 1, 1)); // shifts every row down
+        ds.refresh();
+        QCOMPARE(ds.recordCount(), 5);
+        QCOMPARE(ds.currentRow(), 3);
+        QCOMPARE(ds.field(QStringLiteral("id")), id);
+    }
+
+    void calculatedFieldsFollowEveryRow()
+    {
+        TempDatabase t;
+        DateFormats::setForTesting(QStringLiteral("yyyy/M/d"), QStringLiteral("H:mm:ss"));
+        t.dm.RunSql(QStringLiteral("insert into tupianriji (title, leibie, datee) values (?,?,?)"),
+                    {QStringLiteral("周岁"), QStringLiteral("生日"), QDate(2026, 5, 3)});
+        t.dm.RunSql(QStringLiteral("insert into tupianriji (title, leibie, datee) values (?,?,?)"),
+                    {QStringLiteral("公园"), QString(), QDateTime(QDate(2026, 5, 4), QTime(15, 30))});
+        Dataset &themes = t.dm.ADOQtupianrji;
+        themes.open();
+        QCOMPARE(themes.value(0, QStringLiteral("shows")).toString(), QStringLiteral("周岁[生日][2026/5/3]"));
+        QCOMPARE(themes.value(1, QStringLiteral("shows")).toString(), QStringLiteral("公园[][2026/5/4 15:30:00]"));
+        themes.moveTo(0);
+        themes.setField(QStringLiteral("title"), QStringLiteral("一岁"));
+        themes.post();
+        QCOMPARE(themes.value(0, QStringLiteral("shows")).toString(), QStringLiteral("一岁[生日][2026/5/3]"));
+
+        t.dm.RunSql(QStringLiteral("insert into tixing (datee, shengyin, neirong, chongfu) values (?, 'Normal.wav', ?, ?)"),
+                    {QDateTime(QDate(2026, 12, 16), QTime(8, 0)), QStringLiteral("喂奶"), 1});
+        t.dm.ADOQtixing.refresh();
+        QCOMPARE(t.dm.ADOQtixing.value(0, QStringLiteral("str")).toString(),
+                 QStringLiteral("每日提醒:[2026/12/16 8:00:00] 喂奶"));
+        DateFormats::setForTesting({}, {});
+    }
+
+    void firedListNeverReachesTheTable()
+    {
+        TempDatabase t;
+        Dataset &fired = t.dm.ADOQtx;
+        QVERIFY(fired.isOpen());
+        QCOMPARE(fired.recordCount(), 0);
+        fired.append();
+        fired.setField(QStringLiteral("neirong"), QStringLiteral("吃药"));
+        fired.setField(QStringLiteral("chongfu"), 0);
+        fired.setField(QStringLiteral("datee"), QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
+        fired.setField(QStringLiteral("idtemp"), 7);
+        fired.post();
+        QCOMPARE(fired.recordCount(), 1);
+        QCOMPARE(fired.value(0, QStringLiteral("idtemp")).toLongLong(), 7);
+        QVERIFY(fired.value(0, QStringLiteral("str")).toString().startsWith(QStringLiteral("单次提醒:[")));
+        QCOMPARE(t.count(QStringLiteral("tixing")), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstDataset)
+#include "tst_dataset.moc"
