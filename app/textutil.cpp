@@ -72,3 +72,13 @@ void SplitDelimited(QChar delimiter, const QString &text, QStringList *pieces)
         }
     }
 }
+
+bool SettingIsChecked(const QString &value)
+{
+    const QString v = value.trimmed();
+    if (v.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    bool isNumber = false;
+    const qlonglong n = v.toLongLong(&isNumber);
+    return isNumber && n != 0;
+}

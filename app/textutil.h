@@ -16,3 +16,7 @@ QString DigitsOnly(const QString &text);
 /// quotes and with doubled quotes reduced to one. A delimiter at the very end adds an
 /// empty last piece. The list must be given; it is cleared first.
 void SplitDelimited(QChar delimiter, const QString &text, QStringList *pieces);
+
+/// The value form of a check-box setting: "0" and "False" are unchecked, any other whole
+/// number and "True" are checked; anything else (an empty or missing row) is unchecked.
+bool SettingIsChecked(const QString &value);

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 // The application's one top-level error handler. A handler that raises DbError stops
@@ -20,7 +21,11 @@ auto Guarded(F f)
 {
     return [f = std::move(f)](auto &&...args) {
         try {
-            f(std::forward<decltype(args)>(args)...);
+            // Signals may carry arguments the slot does not want (clicked(bool)).
+            if constexpr (std::is_invocable_v<const F &, decltype(args)...>)
+                f(std::forward<decltype(args)>(args)...);
+            else
+                f();
         } catch (const DbError &e) {
             ReportTopLevelError(e.text());
         }

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QImage;
+class QUrl;
+class QWidget;
+class Clock;
+
+// The application's ways out to the user and the desktop. Windows reach message boxes,
+// file choosers, sounds, the clipboard and the desktop only through these, so that tests
+// can answer and observe every one of them.
+
+class Prompter
+{
+public:
+    enum class Icon { None, Information, Warning, Error, Question };
+    virtual ~Prompter() = default;
+    /// A message box with the application title as caption and an OK button.
+    virtual void show(QWidget *parent, const QString &text, Icon icon) = 0;
+    /// A Yes/No question; true for Yes.
+    virtual bool ask(QWidget *parent, const QString &text, Icon icon = Icon::Question) = 0;
+};
+
+class FileChooser
+{
+public:
+    virtual ~FileChooser() = default;
+    /// Each returns an empty result when the user cancels.
+    virtual QString openFile(QWidget *parent, const QString &caption, const QString &filter) = 0;
+    virtual QStringList openFiles(QWidget *parent, const QString &caption, const QString &filter) = 0;
+    virtual QString saveFile(QWidget *parent, const QString &caption, const QString &suggestedName,
+                             const QString &filter) = 0;
+    virtual QString folder(QWidget *parent, const QString &caption) = 0;
+};
+
+class SoundPlayer
+{
+public:
+    virtual ~SoundPlayer() = default;
+    /// Plays a wave file without waiting; a new sound cuts off the one playing.
+    virtual void play(const QString &path) = 0;
+    virtual void stop() = 0;
+};
+
+class ClipboardWriter
+{
+public:
+    virtual ~ClipboardWriter() = default;
+    virtual void setText(const QString &text) = 0;
+    virtual void setImage(const QImage &image) = 0;
+};
+
+class Desktop
+{
+public:
+    virtual ~Desktop() = default;
+    virtual bool openUrl(const QUrl &url) = 0;
+    virtual bool openFolder(const QString &path) = 0;
+    /// Opens a file with the program the desktop associates with its type.
+    virtual bool openWithDefault(const QString &path) = 0;
+    /// Lets the user choose the program that opens the file.
+    virtual bool openWithChosen(QWidget *parent, const QString &path) = 0;
+};
+
+/// The services one running application uses; windows receive it at construction.
+struct Services
+{
+    Prompter *prompter = nullptr;
+    FileChooser *files = nullptr;
+    SoundPlayer *sound = nullptr;
+    ClipboardWriter *clipboard = nullptr;
+    Desktop *desktop = nullptr;
+};

@@ -1,0 +1,25 @@
+#include "app/ui/startup.h"
+#include "app/ui/tform1.h"
+#include "app/widgets/qtservices.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Pipalu"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Pipalu"));
+    // Closing the main window hides it to the tray; only 退出 ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+    InstallFontSubstitutions();
+
+    QtPrompter prompter;
+    QtFileChooser files;
+    QtSoundPlayer sound;
+    QtClipboard clipboard;
+    XdgDesktop desktop;
+    StartUp startUp(Services{&prompter, &files, &sound, &clipboard, &desktop});
+    startUp.createWindows();
+    startUp.mainWindow().showMaximized();
+    return app.exec();
+}

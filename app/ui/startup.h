@@ -1,0 +1,41 @@
+#pragma once
+
+#include "app/installation.h"
+#include "app/services.h"
+#include "app/widgets/appcontext.h"
+#include "storage/datamodule.h"
+
+#include <memory>
+
+class TForm1;
+
+// The composition root: builds the windows in their order, connects the data module
+// and wires the windows of each subsystem into the main window.
+class StartUp
+{
+public:
+    explicit StartUp(Services services);
+    ~StartUp();
+
+    /// Creates TForm1, connects TDM, creates the dialogs. A connection failure is shown
+    /// once and start-up goes on without a connection.
+    void createWindows();
+    TForm1 &mainWindow() { return *m_form1; }
+    TDM &dataModule() { return m_dm; }
+    AppContext &context() { return *m_context; }
+
+    /// The message shown when the database cannot be opened.
+    static QString connectionFailureText(const QString &makerUrl);
+
+private:
+    void connectDatabase();
+    void createDialogs();
+
+    Services m_services;
+    TDM m_dm;
+    std::unique_ptr<AppContext> m_context;
+    std::unique_ptr<TForm1> m_form1;
+};
+
+/// Maps the font names the interface asks for to an installed CJK font.
+void InstallFontSubstitutions();

@@ -1,0 +1,26 @@
+#include "app/widgets/babyselector.h"
+
+#include "app/widgets/datagrid.h"
+#include "storage/datamodule.h"
+
+#include <QComboBox>
+
+void FillBabySelector(QComboBox *combo, TDM &dm)
+{
+    const QStringList names = dm.BabyNames();
+    const QSignalBlocker block(combo); // filling is not a selection by the user
+    combo->clear();
+    combo->addItems(names);
+    combo->setCurrentIndex(names.isEmpty() ? -1 : 0);
+}
+
+void FillBabyColumn(DataGrid *grid, int column, TDM &dm)
+{
+    QStringList keys;
+    QStringList picks;
+    for (const auto &[id, name] : dm.Babies()) {
+        keys.append(QString::number(id));
+        picks.append(name);
+    }
+    grid->setKeyPickList(column, keys, picks);
+}

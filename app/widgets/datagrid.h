@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QHash>
+#include <QStringList>
+#include <QTableView>
+
+class Dataset;
+
+// A record grid over a Dataset: chosen columns with titles and widths, rows selected
+// by click, Ctrl+click and Shift+click, a key/pick list per column (showing a name in
+// place of a stored key), and the browse/modify switch.
+class DataGrid : public QTableView
+{
+    Q_OBJECT
+
+public:
+    struct Column
+    {
+        QString field;
+        QString title;
+        int width = 80;
+    };
+
+    explicit DataGrid(const QString &objectName, QWidget *parent = nullptr);
+
+    /// Shows only these fields, in this order, with their titles and widths. The
+    /// dataset must be open (its fields known); call again after it is re-opened.
+    void setDataset(Dataset *dataset);
+    Dataset *dataset() const { return m_dataset; }
+    void setColumns(const QList<Column> &columns);
+    void applyColumns();
+    /// Visible columns in the order the user sees them: (field, title, width).
+    QList<Column> visibleColumns() const;
+
+    /// The cells of column (index into setColumns) show picks[i] where the value is keys[i].
+    void setKeyPickList(int column, const QStringList &keys, const QStringList &picks);
+    void clearKeyPickList(int column);
+    QString displayText(int row, const QString &field) const;
+
+    /// Browse (false): no in-place edits, pale background. Modify (true): edits, white.
+    void setEditing(bool editing);
+    bool isEditing() const { return m_editing; }
+
+    /// The selected rows, ascending; the current row when nothing is selected.
+    QList<int> selectedRowNumbers() const;
+
+private:
+    Dataset *m_dataset = nullptr;
+    QList<Column> m_columns;
+    bool m_editing = false;
+};

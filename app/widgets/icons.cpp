@@ -1,0 +1,37 @@
+#include "app/widgets/icons.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QPixmap>
+
+namespace Icons {
+
+QIcon glyph(const QString &text, const QColor &background, const QColor &foreground)
+{
+    QIcon icon;
+    for (int size : {16, 24, 32, 48}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(background);
+        p.setPen(Qt::NoPen);
+        p.drawRoundedRect(QRectF(0, 0, size, size), size / 4.0, size / 4.0);
+        QFont font;
+        font.setPixelSize(int(size * 0.62));
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(foreground);
+        p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, text);
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+QIcon application()
+{
+    return glyph(QStringLiteral("宝"), QColor(204, 0, 1));
+}
+
+} // namespace Icons

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QWidget>
+
+class TForm13;
+
+// What a page may ask of the main window that hosts it.
+class Shell
+{
+public:
+    virtual ~Shell() = default;
+    /// Makes the page named "tsNev<N>" the visible one (and runs its show handler).
+    virtual void showPage(const QString &pageName) = 0;
+    /// Sets the text of a status pane ("RzStatusPane1".."RzStatusPane5").
+    virtual void setStatusText(const QString &paneName, const QString &text) = 0;
+    virtual TForm13 &busyWindow() = 0;
+    /// The window dialogs and message boxes are shown over.
+    virtual QWidget *window() = 0;
+};
+
+// A record page of the main window. Pages are built the first time they are shown;
+// pageShown() is the page's show handler and runs on every show.
+class RecordPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using QWidget::QWidget;
+    virtual void pageShown() {}
+    /// Called before the program ends (the grids switch their footers off).
+    virtual void aboutToQuit() {}
+};
+
+/// Keeps combo (a page's selector) from changing with the mouse wheel: its selection
+/// changes only through its drop-down list.
+void IgnoreMouseWheel(QWidget *widget);

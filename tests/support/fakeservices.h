@@ -1,0 +1,118 @@
+#pragma once
+
+#include "app/services.h"
+
+#include <QImage>
+#include <QList>
+#include <QQueue>
+#include <QUrl>
+
+#include <functional>
+
+// Test stand-ins for the services: they record every call and answer from queues.
+
+class FakePrompter final : public Prompter
+{
+public:
+    struct Shown
+    {
+        QString text;
+        Icon icon;
+        bool question;
+    };
+    QList<Shown> shown;
+    QQueue<bool> answers;       // answers to questions, in order; empty: the default below
+    bool defaultAnswer = false;
+    std::function<void(const QString &)> onShow; // runs while the box would be open
+
+    void show(QWidget *, const QString &text, Icon icon) override
+    {
+        shown.append({text, icon, false});
+        if (onShow)
+            onShow(text);
+    }
+    bool ask(QWidget *, const QString &text, Icon icon) override
+    {
+        shown.append({text, icon, true});
+        if (onShow)
+            onShow(text);
+        return answers.isEmpty() ? defaultAnswer : answers.dequeue();
+    }
+    QStringList texts() const
+    {
+        QStringList t;
+        for (const Shown &s : shown)
+            t.append(s.text);
+        return t;
+    }
+    QString last() const { return shown.isEmpty() ? QString() : shown.last().text; }
+    void clear() { shown.clear(); }
+};
+
+class FakeFileChooser final : public FileChooser
+{
+public:
+    QQueue<QStringList> answers; // each call takes one answer; empty list: cancelled
+    QStringList captions;
+
+    QString openFile(QWidget *, const QString &caption, const QString &) override { return take(caption).value(0); }
+    QStringList openFiles(QWidget *, const QString &caption, const QString &) override { return take(caption); }
+    QString saveFile(QWidget *, const QString &caption, const QString &, const QString &) override
+    {
+        return take(caption).value(0);
+    }
+    QString folder(QWidget *, const QString &caption) override { return take(caption).value(0); }
+
+private:
+    QStringList take(const QString &caption)
+    {
+        captions.append(caption);
+        return answers.isEmpty() ? QStringList() : answers.dequeue();
+    }
+};
+
+class FakeSoundPlayer final : public SoundPlayer
+{
+public:
+    QStringList played;
+    QString playing;
+    void play(const QString &path) override
+    {
+        played.append(path);
+        playing = path; // a new sound cuts off the one playing
+    }
+    void stop() override { playing.clear(); }
+};
+
+class FakeClipboard final : public ClipboardWriter
+{
+public:
+    QString text;
+    QImage image;
+    void setText(const QString &t) override { text = t; }
+    void setImage(const QImage &i) override { image = i; }
+};
+
+class FakeDesktop final : public Desktop
+{
+public:
+    QList<QUrl> urls;
+    QStringList opened;
+    QStringList chosen;
+    QStringList folders;
+    bool openUrl(const QUrl &url) override { urls.append(url); return true; }
+    bool openFolder(const QString &path) override { folders.append(path); return true; }
+    bool openWithDefault(const QString &path) override { opened.append(path); return true; }
+    bool openWithChosen(QWidget *, const QString &path) override { chosen.append(path); return true; }
+};
+
+struct FakeServices
+{
+    FakePrompter prompter;
+    FakeFileChooser files;
+    FakeSoundPlayer sound;
+    FakeClipboard clipboard;
+    FakeDesktop desktop;
+
+    Services services() { return Services{&prompter, &files, &sound, &clipboard, &desktop}; }
+};
