@@ -55,8 +55,8 @@ void StartUp::connectDatabase()
 
 void StartUp::createDialogs()
 {
-    TForm1::Hooks hooks;
-    m_form1->setHooks(hooks);
+    // Each subsystem's windows are created here, in the order of the windows table,
+    // and fill in the main window's hooks they serve.
 }
 
 void InstallFontSubstitutions()

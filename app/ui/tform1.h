@@ -23,21 +23,9 @@ class TForm1 : public QMainWindow, public Shell
     Q_OBJECT
 
 public:
-    // The windows of other subsystems that the main window opens; the composition
-    // root fills these in as those windows exist.
-    struct Hooks
-    {
-        std::function<void()> showLogin;           // modal login window
-        std::function<void()> clearLoginPassword;  // before showing it again after 注销
-        std::function<void()> showReminders;       // TForm33, modal
-        std::function<void()> showLoginSettings;   // TForm30, modal
-        std::function<void()> showAccountChange;   // TForm32, modal
-    };
-
     explicit TForm1(AppContext &context, QWidget *parent = nullptr);
     ~TForm1() override;
 
-    void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
 
     bool MinimiseOnClose = true;
 
@@ -46,11 +34,11 @@ public:
     void setStatusText(const QString &paneName, const QString &text) override;
     TForm13 &busyWindow() override;
     QWidget *window() override { return this; }
+    ShellHooks &hooks() override { return m_hooks; }
 
     QString currentPageName() const;
     RecordPage *page(const QString &pageName) const; // nullptr until first shown
-    /// Every "退出": asks the exit question through close().
-    void exitProgram();
+    void exitProgram() override;
     void showFromTray();
     void hideToTray();
     /// Whether the desktop has a tray to hide to; read from the platform at start.
@@ -81,7 +69,7 @@ private:
     void setHeaderIconLook(int n, bool highlighted);
 
     AppContext &m_context;
-    Hooks m_hooks;
+    ShellHooks m_hooks;
     QLabel *m_header = nullptr;
     QStackedWidget *m_pages = nullptr;
     QList<ClickPanel *> m_nav;

@@ -2,7 +2,20 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class TForm13;
+
+// The windows of other subsystems that the main window opens; each subsystem's
+// windows fill in their own entries when they are created.
+struct ShellHooks
+{
+    std::function<void()> showLogin;          // modal login window
+    std::function<void()> clearLoginPassword; // before it is shown again after 注销
+    std::function<void()> showReminders;      // reminder manager, modal
+    std::function<void()> showLoginSettings;  // login settings, modal
+    std::function<void()> showAccountChange;  // user name and password change, modal
+};
 
 // What a page may ask of the main window that hosts it.
 class Shell
@@ -16,6 +29,9 @@ public:
     virtual TForm13 &busyWindow() = 0;
     /// The window dialogs and message boxes are shown over.
     virtual QWidget *window() = 0;
+    /// Every "退出": clears MinimiseOnClose and closes the main window, which asks first.
+    virtual void exitProgram() = 0;
+    virtual ShellHooks &hooks() = 0;
 };
 
 // A record page of the main window. Pages are built the first time they are shown;
