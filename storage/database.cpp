@@ -99,9 +99,35 @@ QString SqlDates::toStored(const QDate &date)
 
 QDateTime SqlDates::fromStored(const QString &text)
 {
-    if (text.size() == 10)
-        return QDateTime(QDate::fromString(text, QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
-    return QDateTime::fromString(text, QLatin1String(kStoredFormat));
+    // Read by hand: this runs for every date of every row a grid loads, and the
+    // format-string parser costs some twenty times more.
+    const qsizetype n = text.size();
+    if (n != 10 && n != 19)
+        return {};
+    auto digits = [&](int from, int count, int *value) {
+        int v = 0;
+        for (int i = from; i < from + count; ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            v = v * 10 + (c - u'0');
+        }
+        *value = v;
+        return true;
+    };
+    int year, month, day, hour = 0, minute = 0, second = 0;
+    if (!digits(0, 4, &year) || text.at(4) != u'-' || !digits(5, 2, &month) || text.at(7) != u'-'
+        || !digits(8, 2, &day))
+        return {};
+    if (n == 19
+        && (text.at(10) != u' ' || !digits(11, 2, &hour) || text.at(13) != u':' || !digits(14, 2, &minute)
+            || text.at(16) != u':' || !digits(17, 2, &second)))
+        return {};
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second);
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time);
 }
 
 // --- Statement --------------------------------------------------------------

@@ -95,11 +95,12 @@ QVariant Dataset::fromStorage(const QVariant &raw, FieldType type) const
         return raw.toLongLong();
     case FieldType::Float:
         return raw.toDouble();
-    case FieldType::DateTime: {
-        const QDateTime dt = raw.typeId() == QMetaType::QDateTime ? raw.toDateTime()
-                                                                   : SqlDates::fromStored(raw.toString());
-        return dt.isValid() ? QVariant(dt) : raw;
-    }
+    case FieldType::DateTime:
+        // Kept as the stored text and read as a date-time on access: building a local
+        // QDateTime costs a time-zone look-up, and most loaded rows are never shown.
+        if (raw.typeId() == QMetaType::QDateTime || raw.typeId() == QMetaType::QDate)
+            return raw.toDateTime().isValid() ? QVariant(SqlDates::toStored(raw.toDateTime())) : QVariant();
+        return raw;
     case FieldType::Text:
         return raw.typeId() == QMetaType::QString ? raw : QVariant(raw.toString());
     }
@@ -190,7 +191,12 @@ QVariant Dataset::value(int row, int column) const
 {
     if (row < 0 || row >= recordCount() || column < 0 || column >= int(m_fields.size()))
         return {};
-    return m_rows[row][column];
+    const QVariant &v = m_rows[row][column];
+    if (m_fields[column].type == FieldType::DateTime && v.typeId() == QMetaType::QString) {
+        const QDateTime dt = SqlDates::fromStored(v.toString());
+        return dt.isValid() ? QVariant(dt) : v;
+    }
+    return v;
 }
 
 QVariant Dataset::value(int row, const QString &field) const

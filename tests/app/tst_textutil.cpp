@@ -76,6 +76,27 @@ private Q_SLOTS:
         QCOMPARE(pieces, expected);
     }
 
+    void settingValueForms_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("checked");
+        QTest::newRow("1") << QStringLiteral("1") << true;
+        QTest::newRow("2 reads as checked") << QStringLiteral("2") << true;
+        QTest::newRow("-1") << QStringLiteral("-1") << true;
+        QTest::newRow("0") << QStringLiteral("0") << false;
+        QTest::newRow("True") << QStringLiteral("True") << true;
+        QTest::newRow("true, case-blind") << QStringLiteral("true") << true;
+        QTest::newRow("False") << QStringLiteral("False") << false;
+        QTest::newRow("missing row") << QString() << false;
+        QTest::newRow("not a number") << QStringLiteral("abc") << false;
+    }
+    void settingValueForms()
+    {
+        QFETCH(QString, value);
+        QFETCH(bool, checked);
+        QCOMPARE(SettingIsChecked(value), checked);
+    }
+
     void dateFormatsRoundTrip()
     {
         DateFormats::setForTesting(QStringLiteral("yyyy/M/d"), QStringLiteral("H:mm:ss"));

@@ -1,0 +1,196 @@
+#include "app/ui/startup.h"
+#include "app/ui/tform1.h"
+#include "app/widgets/clickpanel.h"
+#include "storage/programlayout.h"
+#include "tests/support/fakeservices.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The main window driven through fake services on a real encrypted database.
+class TstMainWindow : public QObject
+{
+    Q_OBJECT
+
+    struct Fixture
+    {
+        QTemporaryDir dir;
+        FakeServices fakes;
+        std::unique_ptr<StartUp> app;
+        QStringList hookCalls;
+
+        explicit Fixture(bool withDatabase = true)
+        {
+            SetProgramFolderForTesting(dir.path());
+            QDir(dir.path()).mkpath(QStringLiteral("pics"));
+            for (int n = 1; n <= 3; ++n) {
+                QImage picture(60, 10, QImage::Format_RGB32);
+                picture.fill(QColor(n * 60, 0, 0));
+                picture.save(dir.filePath(QStringLiteral("pics/lc%1.jpg").arg(n)));
+            }
+            if (withDatabase) {
+                QString error;
+                CreateDatabase(dir.filePath(QStringLiteral("bbfile50.dat")),
+                               InstallationSettings::defaultDatabasePassword(), &error);
+            }
+            app = std::make_unique<StartUp>(fakes.services());
+            app->createWindows();
+            ShellHooks &hooks = form().hooks();
+            hooks.showLogin = [this] { hookCalls.append(QStringLiteral("login:") + form().currentPageName()); };
+            hooks.clearLoginPassword = [this] { hookCalls.append(QStringLiteral("clear")); };
+        }
+        ~Fixture()
+        {
+            app.reset();
+            SetProgramFolderForTesting({});
+        }
+        TForm1 &form() { return app->mainWindow(); }
+        ClickPanel *panel(const char *name) { return form().findChild<ClickPanel *>(QLatin1String(name)); }
+        TDM &dm() { return app->dataModule(); }
+    };
+
+    static bool looksSelected(const ClickPanel *p) { return p->background() == QColor(204, 0, 1); }
+
+private Q_SLOTS:
+    void initTestCase() { QApplication::setApplicationDisplayName(QStringLiteral("Pipalu")); }
+
+    void opensOnTheHomePageAndShowsTheLoginAfterItsFirstShow()
+    {
+        Fixture f;
+        QCOMPARE(f.form().windowTitle(), QStringLiteral("Pipalu"));
+        QCOMPARE(f.form().currentPageName(), QStringLiteral("tsNev10"));
+        QVERIFY(looksSelected(f.panel("nev1")));
+        QVERIFY(f.panel("nev6")->isHidden());
+        QCOMPARE(f.form().findChild<QLabel *>(QStringLiteral("RzStatusPane5"))->text(), QStringLiteral("版本v5.2"));
+        f.form().show();
+        QTRY_COMPARE(f.hookCalls, QStringList{QStringLiteral("login:tsNev10")});
+        QVERIFY(f.fakes.prompter.shown.isEmpty());
+        f.form().hide();
+        f.form().show(); // the first-show sequence runs once
+        QTest::qWait(150);
+        QCOMPARE(f.hookCalls.size(), 1);
+    }
+
+    void navigationLooksAndPages()
+    {
+        Fixture f;
+        ClickPanel *nev1 = f.panel("nev1");
+        ClickPanel *nev3 = f.panel("nev3");
+        // Hovering an unselected panel highlights it; leaving restores the white look.
+        Q_EMIT nev3->entered();
+        QVERIFY(looksSelected(nev3));
+        Q_EMIT nev3->left();
+        QCOMPARE(nev3->background(), QColor(Qt::white));
+        // Hovering the selected panel and leaving keeps the highlight.
+        Q_EMIT nev1->entered();
+        Q_EMIT nev1->left();
+        QVERIFY(looksSelected(nev1));
+
+        QTest::mouseClick(nev3, Qt::LeftButton);
+        QVERIFY(looksSelected(nev3));
+        QVERIFY(!looksSelected(nev1));
+        QCOMPARE(f.form().currentPageName(), QStringLiteral("tsNev3"));
+        QVERIFY(f.form().page(QStringLiteral("tsNev3")));
+        QVERIFY(!f.form().page(QStringLiteral("tsNev4"))); // pages are built on first show only
+        Q_EMIT nev3->left();
+        QVERIFY(looksSelected(nev3)); // the clicked panel keeps its look when the mouse leaves
+        QTest::mouseClick(nev3, Qt::LeftButton);
+        QVERIFY(looksSelected(nev3));
+        QCOMPARE(f.form().currentPageName(), QStringLiteral("tsNev3"));
+    }
+
+    void closeHidesToTrayAndExitAsks()
+    {
+        Fixture f;
+        f.form().setTrayAvailable(true);
+        f.form().show();
+        QVERIFY(!f.form().close());
+        QVERIFY(f.form().isHidden());
+        QVERIFY(f.fakes.prompter.shown.isEmpty()); // no question while MinimiseOnClose
+
+        f.form().showFromTray();
+        QVERIFY(f.form().isVisible());
+        f.fakes.prompter.answers.enqueue(false);
+        f.form().exitProgram();
+        QCOMPARE(f.fakes.prompter.last(), QStringLiteral("真的要退出Pipalu吗？"));
+        QVERIFY(f.form().isVisible());
+        QVERIFY(f.form().MinimiseOnClose);
+        f.fakes.prompter.clear();
+        QVERIFY(!f.form().close());
+        QVERIFY(f.form().isHidden());
+        QVERIFY(f.fakes.prompter.shown.isEmpty());
+    }
+
+    void closeWithoutATrayMinimisesInstead()
+    {
+        Fixture f;
+        f.form().setTrayAvailable(false);
+        f.form().show();
+        f.form().close();
+        QVERIFY(f.form().isVisible());
+        QVERIFY(f.form().isMinimized());
+    }
+
+    void logoutReturnsToTheHomePageBeforeTheLogin()
+    {
+        Fixture f;
+        QTest::mouseClick(f.panel("nev2"), Qt::LeftButton);
+        QCOMPARE(f.form().currentPageName(), QStringLiteral("tsNev2"));
+        QTest::mouseClick(f.form().findChild<QWidget *>(QStringLiteral("ToolButton5")), Qt::LeftButton);
+        QCOMPARE(f.hookCalls, (QStringList{QStringLiteral("clear"), QStringLiteral("login:tsNev10")}));
+    }
+
+    void headerPictureClickStoresItsDigit()
+    {
+        Fixture f;
+        QTest::mouseClick(f.panel("lmtp3"), Qt::LeftButton);
+        QCOMPARE(f.dm().ReadSetting(QStringLiteral("image15")), QStringLiteral("3"));
+        QVERIFY(f.fakes.prompter.shown.isEmpty());
+        QTest::mouseClick(f.panel("lmtp3"), Qt::LeftButton); // the picture in use: same value again
+        QCOMPARE(f.dm().ReadSetting(QStringLiteral("image15")), QStringLiteral("3"));
+
+        QFile::remove(f.dir.filePath(QStringLiteral("pics/lc2.jpg")));
+        QTest::mouseClick(f.panel("lmtp2"), Qt::LeftButton);
+        QCOMPARE(f.fakes.prompter.shown.size(), 1);
+        QCOMPARE(f.fakes.prompter.shown.first().icon, Prompter::Icon::Error);
+        QVERIFY(f.fakes.prompter.last().contains(QStringLiteral("lc2.jpg")));
+        QCOMPARE(f.dm().ReadSetting(QStringLiteral("image15")), QStringLiteral("3")); // nothing stored
+    }
+
+    void connectionFailureIsShownOnceAndTheWindowStillOpens()
+    {
+        Fixture f(false);
+        QCOMPARE(f.fakes.prompter.texts(),
+                 QStringList{QStringLiteral("程序有误，请联系开发者（") + InstallationSettings::defaultMakerUrl()
+                             + QStringLiteral("）")});
+        QCOMPARE(f.fakes.prompter.shown.first().icon, Prompter::Icon::Error);
+        QVERIFY(!f.dm().isConnected());
+        f.form().show();
+        QVERIFY(f.form().isVisible());
+        QTRY_COMPARE(f.hookCalls.size(), 1); // the login still follows
+    }
+
+    void databaseErrorsReachTheTopLevelHandler()
+    {
+        Fixture f;
+        f.dm().db().close(); // every statement now fails
+        QTest::mouseClick(f.panel("lmtp1"), Qt::LeftButton);
+        QCOMPARE(f.fakes.prompter.texts(), QStringList{QStringLiteral("数据库未连接")});
+    }
+
+    void aboutOpensTheMakersPage()
+    {
+        Fixture f;
+        QAction *about = f.form().findChild<QAction *>(QStringLiteral("N32"));
+        about->trigger();
+        QCOMPARE(f.fakes.desktop.urls, QList<QUrl>{QUrl(InstallationSettings::defaultMakerUrl())});
+    }
+};
+
+QTEST_MAIN(TstMainWindow)
+#include "tst_mainwindow.moc"
