@@ -3,6 +3,7 @@
 #include "app/widgets/clickpanel.h"
 #include "storage/dataset.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QStyledItemDelegate>
@@ -140,6 +141,33 @@ QString DataGrid::displayText(int row, const QString &field) const
     if (auto *delegate = dynamic_cast<KeyPickDelegate *>(itemDelegateForColumn(logical)))
         return delegate->pickFor(index.data(Qt::EditRole));
     return index.data(Qt::DisplayRole).toString();
+}
+
+bool DataGrid::showsPickText(const QString &field) const
+{
+    if (!m_dataset)
+        return false;
+    return dynamic_cast<KeyPickDelegate *>(itemDelegateForColumn(m_dataset->fieldIndex(field))) != nullptr;
+}
+
+void DataGrid::commitOpenEditor()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    QWidget *editor = indexWidget(currentIndex());
+    if (!editor) {
+        // Editors opened by the view are not index widgets: find the one holding focus.
+        for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+            if (w->parentWidget() == viewport()) {
+                editor = w;
+                break;
+            }
+        }
+    }
+    if (!editor)
+        return;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
 void DataGrid::setEditing(bool editing)

@@ -36,6 +36,8 @@ public:
     void setKeyPickList(int column, const QStringList &keys, const QStringList &picks);
     void clearKeyPickList(int column);
     QString displayText(int row, const QString &field) const;
+    /// Whether the cells of field show a pick text in place of their stored key.
+    bool showsPickText(const QString &field) const;
 
     /// Browse (false): no in-place edits, pale background. Modify (true): edits, white.
     void setEditing(bool editing);
@@ -43,6 +45,10 @@ public:
 
     /// The selected rows, ascending; the current row when nothing is selected.
     QList<int> selectedRowNumbers() const;
+
+    /// Hands the text of a cell editor that is still open to the dataset and closes it
+    /// (a toolbar button takes no focus, so the editor would keep it otherwise).
+    void commitOpenEditor();
 
 private:
     Dataset *m_dataset = nullptr;
