@@ -1,0 +1,170 @@
+#include "profile/babyprofile.h"
+
+#include "app/clock.h"
+#include "app/dateformats.h"
+#include "app/textutil.h"
+#include "storage/datamodule.h"
+#include "storage/mediafolders.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// Writes one fixed row of a baby: updates it, or adds it when the baby has none.
+void WriteProfileRow(TDM &dm, int babyId, const ProfileRow &row)
+{
+    dm.ADOQcommon.setSql(QStringLiteral("update xinxi set neirong = ? where xmid = ? and mingcheng = ? and flag = 0"));
+    if (dm.ADOQcommon.exec({row.value, babyId, row.name}) > 0)
+        return;
+    dm.RunSql(QStringLiteral("insert into xinxi (xmid, mingcheng, neirong) values (?, ?, ?)"),
+              {babyId, row.name, row.value});
+}
+
+void InsertNewBabyRows(TDM &dm, int babyId, const QList<ProfileRow> &rows)
+{
+    // The fixed rows leave flag to its default, 0.
+    for (const ProfileRow &row : rows)
+        dm.RunSql(QStringLiteral("insert into xinxi (xmid, mingcheng, neirong) values (?, ?, ?)"),
+                  {babyId, row.name, row.value});
+    for (int i = 0; i < ProfileFields::CustomFieldCount; ++i)
+        dm.RunSql(QStringLiteral("insert into xinxi (xmid, mingcheng, neirong, flag) values (?, '', '', 1)"),
+                  {babyId});
+}
+
+bool AvatarNameHeldByOther(TDM &dm, int babyId, const QString &name)
+{
+    // The column compares case-blind, so "A.jpg" and "a.jpg" count as one name here,
+    // which errs on the side of never sharing a file.
+    dm.ADOQcommon.setSql(QStringLiteral("select count(*) as n from xinxi where mingcheng = ? and flag = 0 "
+                                        "and neirong = ? and xmid <> ?"));
+    dm.ADOQcommon.open({ProfileFields::Avatar, name, babyId});
+    const bool held = dm.ADOQcommon.integer(QStringLiteral("n")) > 0;
+    dm.ADOQcommon.close();
+    return held;
+}
+
+} // namespace
+
+QList<ProfileRow> StoredProfileRows(const ProfileValues &values)
+{
+    using namespace ProfileFields;
+    return {
+        {Reason, values.reason.trimmed()},
+        {DueDate, DateFormats::formatShortDate(values.dueDate).trimmed()},
+        {Birth, DateFormats::formatShortDateTime(values.birth)},
+        {Hospital, values.hospital.trimmed()},
+        {Delivery, values.delivery},
+        {Weight, values.weight.trimmed()},
+        {Length, values.length.trimmed()},
+    };
+}
+
+QList<ProfileRow> LoadProfileRows(TDM &dm, int babyId)
+{
+    QList<ProfileRow> rows;
+    dm.ADOQcommon.setSql(QStringLiteral("select mingcheng, neirong from xinxi where flag = 0 and xmid = ? order by id"));
+    dm.ADOQcommon.open({babyId});
+    for (dm.ADOQcommon.first(); !dm.ADOQcommon.eof(); dm.ADOQcommon.next())
+        rows.append({dm.ADOQcommon.text(QStringLiteral("mingcheng")), dm.ADOQcommon.text(QStringLiteral("neirong"))});
+    dm.ADOQcommon.close();
+    return rows;
+}
+
+QDateTime ReadProfileDate(const QString &field, const QString &text)
+{
+    const QDateTime value = DateFormats::parseShortDateTime(text);
+    if (!value.isValid())
+        throw DbError(QStringLiteral("宝宝信息“%1”中保存的“%2”不是当前日期格式（%3）的日期，无法显示")
+                          .arg(field, text, DateFormats::shortDate()));
+    return value;
+}
+
+SaveResult SaveProfile(TDM &dm, int babyId, const QString &name, const ProfileValues &values)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        return {SaveOutcome::NameMissing, babyId, false};
+    const int holder = dm.BabyIdByName(trimmed);
+    if (holder != 0 && holder != babyId)
+        return {SaveOutcome::NameTaken, babyId, false};
+
+    const QList<ProfileRow> rows = StoredProfileRows(values);
+    Transaction tx(dm.db());
+    SaveResult result{SaveOutcome::Saved, babyId, babyId == 0};
+    if (result.created) {
+        dm.RunSql(QStringLiteral("insert into bb (xingming) values (?)"), {trimmed});
+        result.babyId = int(dm.db().lastInsertId());
+        InsertNewBabyRows(dm, result.babyId, rows);
+    } else {
+        dm.RunSql(QStringLiteral("update bb set xingming = ? where id = ?"), {trimmed, babyId});
+        for (const ProfileRow &row : rows)
+            WriteProfileRow(dm, babyId, row);
+    }
+    tx.commit();
+    return result;
+}
+
+int RepairStoredDates(TDM &dm)
+{
+    using namespace ProfileFields;
+    // Only the fixed rows: a custom field may carry one of these names and any text.
+    dm.ADOQcommon.setSql(QStringLiteral("select neirong from xinxi where mingcheng = ? and flag = 0 order by id"));
+    dm.ADOQcommon.open({DueDate});
+    const bool readable = dm.ADOQcommon.eof()
+                          || DateFormats::parseShortDateTime(dm.ADOQcommon.text(QStringLiteral("neirong"))).isValid();
+    dm.ADOQcommon.close();
+    if (readable)
+        return 0;
+
+    const QString newSep = FirstNonDigit(DateFormats::formatShortDate(appClock().today()));
+    QList<QPair<qint64, QString>> rewrites;
+    dm.ADOQcommon.setSql(QStringLiteral("select id, neirong from xinxi where mingcheng in (?, ?) and flag = 0 order by id"));
+    dm.ADOQcommon.open({DueDate, Birth});
+    for (dm.ADOQcommon.first(); !dm.ADOQcommon.eof(); dm.ADOQcommon.next()) {
+        QString value = dm.ADOQcommon.text(QStringLiteral("neirong"));
+        const QString oldSep = FirstNonDigit(value);
+        if (oldSep == newSep || !value.contains(oldSep))
+            continue;
+        rewrites.append({dm.ADOQcommon.integer(QStringLiteral("id")), value.replace(oldSep, newSep)});
+    }
+    dm.ADOQcommon.close();
+
+    Transaction tx(dm.db());
+    dm.ADOQcom.setSql(QStringLiteral("update xinxi set neirong = ? where id = ?"));
+    for (const auto &[id, value] : std::as_const(rewrites))
+        dm.ADOQcom.exec({value, id});
+    tx.commit();
+    return int(rewrites.size());
+}
+
+QString AvatarFileName(TDM &dm, int babyId, const QString &chosenPath)
+{
+    const QString base = QFileInfo(chosenPath).fileName();
+    QString name = QStringLiteral("%1_%2").arg(babyId).arg(base);
+    for (int n = 2; AvatarNameHeldByOther(dm, babyId, name); ++n)
+        name = QStringLiteral("%1_%2_%3").arg(babyId).arg(n).arg(base);
+    return name;
+}
+
+bool StoreAvatar(TDM &dm, int babyId, const QString &chosenPath, QString *storedName, QString *error)
+{
+    const QString name = AvatarFileName(dm, babyId, chosenPath);
+    if (!Media::copyInto(chosenPath, Media::imagesDir(), name, Media::IfExists::Replace, error))
+        return false;
+    WriteProfileRow(dm, babyId, {ProfileFields::Avatar, name});
+    if (storedName)
+        *storedName = name;
+    return true;
+}
+
+QString AvatarPath(const QString &storedName)
+{
+    return Media::imagesDir() + storedName;
+}
+
+void OpenCustomFields(TDM &dm, int babyId)
+{
+    dm.ADOQxinxi.setSql(QStringLiteral("select * from xinxi where flag = 1 and xmid = ? order by id"));
+    dm.ADOQxinxi.open({babyId});
+}
