@@ -98,19 +98,20 @@ SqlStatement ExpenseSearchStatement(int babyId, const ExpenseSearch &search)
     return st;
 }
 
-// A stored text of year y begins with y in four digits and "-"; "." sorts right after
-// "-", so [y-, y.) holds exactly the texts of that year, whatever follows.
+// A stored text of year y begins with y in four digits and "-", then a digit; "~"
+// sorts after every digit, so [y-, y-~) holds exactly the texts of that year. (A bound
+// must not read as a number: datee has numeric affinity and would compare it as one.)
 StoredRange StoredYearRange(int year)
 {
     const QString y = QString::number(year).rightJustified(4, u'0');
-    return {y + u'-', y + u'.'};
+    return {y + u'-', y + QStringLiteral("-~")};
 }
 
 StoredRange StoredMonthRange(int year, int month)
 {
     const QString ym = QString::number(year).rightJustified(4, u'0') + u'-'
                        + QString::number(month).rightJustified(2, u'0');
-    return {ym + u'-', ym + u'.'};
+    return {ym + u'-', ym + QStringLiteral("-~")};
 }
 
 QString StoredDay(const QDate &date)

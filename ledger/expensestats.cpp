@@ -11,13 +11,14 @@ const QString kRangeSql =
     QStringLiteral("select total(jine) as tongji from xiaofei where xmid = ? and datee >= ? and datee < ?");
 
 // The first date of the baby, then again and again the first date past the year of the
-// one before: one index seek per year instead of a pass over every row. The max() makes
-// each step move on even for a text that is not a stored date.
+// one before ("yyyy-~" sorts after every date of year yyyy): one index seek per year
+// instead of a pass over every row. The max() makes each step move on even for a text
+// that is not a stored date.
 const QString kYearsSql = QStringLiteral(
     "with recursive firsts(d) as ("
     " select min(datee) from xiaofei where xmid = ?1"
     " union all"
-    " select (select min(datee) from xiaofei where xmid = ?1 and datee > max(substr(d, 1, 4) || '.', d))"
+    " select (select min(datee) from xiaofei where xmid = ?1 and datee > max(substr(d, 1, 4) || '-~', d))"
     " from firsts where d is not null)"
     " select distinct Year(d) as y from firsts where Year(d) is not null order by y");
 

@@ -3,14 +3,14 @@
 #include <QLocale>
 
 namespace {
-// A bare session's "C" locale knows no currency; the interface is Chinese, so it
-// falls back to China's.
+// The user's locale (QLocale's default follows the system's). A bare session's "C"
+// locale knows no currency; the interface is Chinese, so it falls back to China's.
 QLocale moneyLocale()
 {
-    const QLocale system = QLocale::system();
-    if (system.language() == QLocale::C)
+    const QLocale locale;
+    if (locale.language() == QLocale::C)
         return QLocale(QLocale::Chinese, QLocale::China);
-    return system;
+    return locale;
 }
 } // namespace
 

@@ -58,7 +58,7 @@ DataGrid::DataGrid(const QString &objectName, QWidget *parent)
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setAlternatingRowColors(false);
     verticalHeader()->setDefaultSectionSize(22);
-    verticalHeader()->setFixedWidth(14);
+    verticalHeader()->setMinimumWidth(14);
     horizontalHeader()->setSectionsMovable(true);
     horizontalHeader()->setHighlightSections(false);
     setEditing(false);
@@ -68,6 +68,7 @@ void DataGrid::setDataset(Dataset *dataset)
 {
     m_dataset = dataset;
     setModel(dataset);
+    connect(dataset, &QAbstractItemModel::modelAboutToBeReset, this, &DataGrid::rememberUserLayout);
     connect(dataset, &QAbstractItemModel::modelReset, this, &DataGrid::applyColumns);
     dataset->setEditable(m_editing);
     applyColumns();
@@ -76,7 +77,16 @@ void DataGrid::setDataset(Dataset *dataset)
 void DataGrid::setColumns(const QList<Column> &columns)
 {
     m_columns = columns;
+    m_userLayout.clear();
     applyColumns();
+}
+
+void DataGrid::rememberUserLayout()
+{
+    if (!m_dataset || m_columns.isEmpty() || m_dataset->columnCount() == 0)
+        return;
+    m_userLayout = horizontalHeader()->saveState();
+    m_userLayoutColumns = m_dataset->columnCount();
 }
 
 void DataGrid::applyColumns()
@@ -97,6 +107,9 @@ void DataGrid::applyColumns()
         header->moveSection(header->visualIndex(logical), i);
     }
     m_dataset->setHeaderTitles(titles);
+    // Re-opened with the same fields: the user's order and widths come back.
+    if (!m_userLayout.isEmpty() && m_dataset->columnCount() == m_userLayoutColumns)
+        header->restoreState(m_userLayout);
 }
 
 QList<DataGrid::Column> DataGrid::visibleColumns() const

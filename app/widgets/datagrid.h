@@ -51,7 +51,12 @@ public:
     void commitOpenEditor();
 
 private:
+    void rememberUserLayout();
+
     Dataset *m_dataset = nullptr;
     QList<Column> m_columns;
     bool m_editing = false;
+    // The columns as the user last moved and sized them, kept while the dataset re-opens.
+    QByteArray m_userLayout;
+    int m_userLayoutColumns = 0;
 };

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QChartView>
+
+class QBarSeries;
+class QCategoryAxis;
+class QValueAxis;
+
+// A bar chart as the ledger pages draw them: one bar per value, each in its own colour
+// from the chart's palette and marked with its value, the bar labels along the bottom
+// axis and the values in the legend; no title, no zooming, no grid lines across the
+// bottom axis, and grid bands in pale grey and white.
+class BarChartView : public QChartView
+{
+    Q_OBJECT
+
+public:
+    explicit BarChartView(const QString &objectName, QWidget *parent = nullptr);
+
+    /// Replaces the bars; labels and values go in pairs, left to right.
+    void setBars(const QStringList &labels, const QList<double> &values);
+    void clearBars() { setBars({}, {}); }
+
+    QStringList barLabels() const { return m_labels; }
+    QList<double> barValues() const;
+    QStringList legendTexts() const;
+    QColor barColor(int bar) const;
+
+    /// How a value reads on its mark and in the legend: cents at most, no trailing zeros.
+    static QString valueText(double value);
+
+private:
+    QBarSeries *m_series;
+    QCategoryAxis *m_axisX;
+    QValueAxis *m_axisY;
+    QStringList m_labels;
+};

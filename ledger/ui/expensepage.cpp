@@ -1,0 +1,380 @@
+#include "ledger/ui/expensepage.h"
+
+#include "app/clock.h"
+#include "app/toplevel.h"
+#include "app/widgets/appcontext.h"
+#include "app/widgets/babyselector.h"
+#include "app/widgets/clickpanel.h"
+#include "app/widgets/datagrid.h"
+#include "app/widgets/gridactions.h"
+#include "app/widgets/gridfind.h"
+#include "app/widgets/gridfooter.h"
+#include "app/widgets/gridprint.h"
+#include "app/widgets/icons.h"
+#include "app/widgets/modepair.h"
+#include "app/widgets/settingcontrols.h"
+#include "ledger/expensequeries.h"
+#include "ledger/expensestats.h"
+#include "ledger/money.h"
+#include "ledger/ui/expensechartspanel.h"
+#include "ledger/ui/expensecolumns.h"
+#include "ledger/ui/expensesearchpanel.h"
+#include "ledger/ui/gridexport.h"
+#include "ledger/ui/tform3.h"
+#include "ledger/ui/tform5.h"
+#include "storage/datamodule.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSplitter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const QColor kToolbarGlyph(204, 0, 1);
+
+QComboBox *dropDownList(const QString &name, const QStringList &items, QWidget *parent)
+{
+    auto *combo = new QComboBox(parent);
+    combo->setObjectName(name);
+    combo->addItems(items);
+    combo->setCurrentIndex(-1);
+    return combo;
+}
+} // namespace
+
+ExpensePage::ExpensePage(AppContext &context, Shell &shell, QWidget *parent)
+    : RecordPage(parent)
+    , m_context(context)
+    , m_shell(shell)
+{
+    setObjectName(QStringLiteral("ExpensePage"));
+    m_grid = new DataGrid(QStringLiteral("DBGridEh2"), this);
+    setUpGrid();
+    m_search = new ExpenseSearchPanel(this);
+    m_charts = new ExpenseChartsPanel(context.dm, [this] { return babyId(); }, this);
+
+    auto *middle = new QSplitter(Qt::Horizontal, this);
+    middle->addWidget(m_search);
+    middle->addWidget(buildGridArea());
+    middle->setStretchFactor(1, 1);
+    auto *body = new QSplitter(Qt::Vertical, this);
+    body->addWidget(middle);
+    body->addWidget(m_charts);
+    body->setStretchFactor(0, 3);
+    body->setStretchFactor(1, 2);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(buildTopBar());
+    layout->addWidget(body, 1);
+
+    m_form3 = std::make_unique<TForm3>(context, [this] { return babyId(); });
+    m_form5 = std::make_unique<TForm5>(context);
+    connect(m_form3.get(), &TForm3::expenseSaved, this, Guarded(this, &ExpensePage::expenseAdded));
+    connect(m_form3.get(), &TForm3::closed, this, Guarded(this, &ExpensePage::FillProjectFilter));
+    connect(m_search, &ExpenseSearchPanel::searchRequested, this, Guarded(this, &ExpensePage::RzBitBtn1Click));
+}
+
+ExpensePage::~ExpensePage() = default;
+
+void ExpensePage::setUpGrid()
+{
+    Dataset &ds = m_context.dm.ADOQxiaofei;
+    // Opened empty first, so the grid knows the fields before the first list loads.
+    openQuery(QStringLiteral("select * from xiaofei where xmid = ?"), {0});
+    m_grid->setDataset(&ds);
+    m_grid->setColumns({{QStringLiteral("xmid"), QStringLiteral("宝宝"), 80},
+                        {QStringLiteral("datee"), QStringLiteral("日期"), 100},
+                        {QStringLiteral("xingmu"), QStringLiteral("消费项目"), 120},
+                        {QStringLiteral("jine"), QStringLiteral("金额（元）"), 110},
+                        {QStringLiteral("beizhu"), QStringLiteral("备注"), 290}});
+    m_grid->setItemDelegateForColumn(ds.fieldIndex(QStringLiteral("jine")), new MoneyColumnDelegate(m_grid));
+    m_grid->setItemDelegateForColumn(
+        ds.fieldIndex(QStringLiteral("xingmu")),
+        new PickButtonDelegate([this] { DBGridEh2Columns3EditButtonClick(); }, m_grid));
+    m_footer = new GridFooter(m_grid, this);
+    m_footer->setText(QStringLiteral("xmid"), QStringLiteral("合计"));
+    m_footer->setSum(QStringLiteral("jine"), YuanText);
+    FollowCurrentRow(m_grid);
+    InstallGridFind(m_grid, m_context.prompter());
+}
+
+QToolButton *ExpensePage::toolButton(const QString &name, const QString &text, const QString &glyph)
+{
+    auto *button = new QToolButton(this);
+    button->setObjectName(name);
+    button->setText(text);
+    button->setIcon(Icons::glyph(glyph, kToolbarGlyph));
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setAutoRaise(true);
+    return button;
+}
+
+QWidget *ExpensePage::buildTopBar()
+{
+    auto *bar = new QWidget(this);
+    m_baby = new QComboBox(bar);
+    m_baby->setObjectName(QStringLiteral("RzComboBox2"));
+    m_baby->setMinimumWidth(120);
+    IgnoreMouseWheel(m_baby);
+    m_period = dropDownList(QStringLiteral("RzComboBox13"),
+                            {QStringLiteral("年"), QStringLiteral("月"), QStringLiteral("日"), QStringLiteral("全部")},
+                            bar);
+    m_order = dropDownList(QStringLiteral("RzComboBox12"), {QStringLiteral("按日期降序"), QStringLiteral("按日期升序")},
+                           bar);
+    m_browse = new ClickPanel(QStringLiteral("xxms3"), QStringLiteral("浏览模式 "),
+                              Icons::glyph(QStringLiteral("览"), QColor(40, 110, 180)), bar);
+    m_modify = new ClickPanel(QStringLiteral("xxms4"), QStringLiteral("修改模式 "),
+                              Icons::glyph(QStringLiteral("改"), QColor(40, 110, 180)), bar);
+    m_modes = new ModePair(m_browse, m_modify, m_grid, this);
+
+    auto *layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new QLabel(QStringLiteral("宝宝"), bar));
+    layout->addWidget(m_baby);
+    layout->addWidget(new QLabel(QStringLiteral("    初始值"), bar));
+    layout->addWidget(m_period);
+    layout->addWidget(m_order);
+    layout->addSpacing(12);
+    layout->addWidget(m_browse);
+    layout->addWidget(m_modify);
+    layout->addStretch();
+    const struct
+    {
+        const char *name;
+        const char *text;
+        const char *glyph;
+        void (ExpensePage::*handler)();
+    } buttons[] = {
+        {"SpeedButton7", "录入", "录", &ExpensePage::SpeedButton7Click},
+        {"SpeedButton6", "删除", "删", &ExpensePage::SpeedButton6Click},
+        {"SpeedButton8", "保存", "存", &ExpensePage::SpeedButton8Click},
+        {"SpeedButton4", "导出", "导", &ExpensePage::SpeedButton4Click},
+        {"SpeedButton3", "打印", "印", &ExpensePage::SpeedButton3Click},
+    };
+    for (const auto &b : buttons) {
+        QToolButton *button = toolButton(QString::fromUtf8(b.name), QString::fromUtf8(b.text), QString::fromUtf8(b.glyph));
+        layout->addWidget(button);
+        connect(button, &QToolButton::clicked, this, Guarded(this, b.handler));
+    }
+
+    connect(m_baby, &QComboBox::activated, this, Guarded(this, &ExpensePage::RzComboBox2Select));
+    for (QComboBox *combo : {m_order, m_period}) {
+        connect(combo, &QComboBox::activated, this, Guarded([this, combo] { RzComboBox12Select(combo); }));
+    }
+    return bar;
+}
+
+QWidget *ExpensePage::buildGridArea()
+{
+    auto *area = new QWidget(this);
+    m_banner = new QFrame(area);
+    m_banner->setObjectName(QStringLiteral("RzPanel116"));
+    m_banner->setFrameShape(QFrame::StyledPanel);
+    m_banner->setAutoFillBackground(true);
+    QPalette pale = m_banner->palette();
+    pale.setColor(QPalette::Window, QColor(255, 244, 196));
+    m_banner->setPalette(pale);
+    auto *caption = new QLabel(QStringLiteral("现在按搜索框中的条件搜索成长消费数据"), m_banner);
+    auto *close = new QToolButton(m_banner);
+    close->setObjectName(QStringLiteral("SpeedButton30"));
+    close->setText(QStringLiteral("×"));
+    close->setToolTip(QStringLiteral("关闭"));
+    close->setAutoRaise(true);
+    auto *bannerLayout = new QHBoxLayout(m_banner);
+    bannerLayout->setContentsMargins(6, 2, 2, 2);
+    bannerLayout->addWidget(caption, 1);
+    bannerLayout->addWidget(close);
+    m_banner->hide();
+    connect(close, &QToolButton::clicked, this, Guarded(this, &ExpensePage::SpeedButton30Click));
+
+    m_grid->setParent(area);
+    m_footer->setParent(area);
+    auto *layout = new QVBoxLayout(area);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_banner);
+    layout->addWidget(m_grid, 1);
+    layout->addWidget(m_footer);
+    return area;
+}
+
+int ExpensePage::babyId()
+{
+    return m_context.dm.BabyIdByName(m_baby->currentText());
+}
+
+bool ExpensePage::isSearchMode() const
+{
+    return !m_banner->isHidden();
+}
+
+void ExpensePage::aboutToQuit()
+{
+    m_footer->setActive(false);
+}
+
+void ExpensePage::openQuery(const QString &sql, const QVariantList &params)
+{
+    Dataset &ds = m_context.dm.ADOQxiaofei;
+    ds.close();
+    ds.setSql(sql);
+    ds.open(params);
+}
+
+void ExpensePage::tsNev3Show()
+{
+    TDM &dm = m_context.dm;
+    const QString previous = m_baby->currentText();
+    FillBabySelector(m_baby, dm);
+    FillBabyColumn(m_grid, 0, dm);
+    if (m_shown) {
+        keepBabyChoice(previous);
+        return;
+    }
+    m_shown = true;
+    const QDate today = appClock().today();
+    m_charts->setTotalsDate(today);
+    m_charts->ShowPeriodTotals(today);
+    ResetSearchPanel();
+    LoadComboSetting(m_order, dm);
+    LoadComboSetting(m_period, dm);
+    FillProjectFilter();
+    // Let the page paint before the slower work; clicks wait until it is done.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_charts->fillYearLists(ExpenseStats(dm.db(), babyId()).years(), today.year());
+    ReloadExpenses();
+    m_charts->FillYearChart();
+}
+
+// Refilling the selector must not leave it naming another baby than the one listed:
+// the previous choice stays; if that baby is gone, the page follows the first one.
+void ExpensePage::keepBabyChoice(const QString &previous)
+{
+    const int index = m_baby->findText(previous, Qt::MatchExactly);
+    if (index >= 0) {
+        const QSignalBlocker block(m_baby);
+        m_baby->setCurrentIndex(index);
+        return;
+    }
+    if (m_baby->currentText() != previous)
+        RzComboBox2Select();
+}
+
+void ExpensePage::RzComboBox2Select()
+{
+    ResetSearchPanel();
+    m_charts->fillYearLists(ExpenseStats(m_context.dm.db(), babyId()).years(), appClock().today().year());
+    ReloadExpenses();
+    m_charts->FillYearChart();
+}
+
+void ExpensePage::RzComboBox12Select(QComboBox *sender)
+{
+    m_context.dm.WriteSetting(sender->objectName(), sender->currentText());
+    ReloadExpenses();
+}
+
+void ExpensePage::ResetSearchPanel()
+{
+    const QDate today = appClock().today();
+    m_search->reset(ExpenseStats(m_context.dm.db(), babyId()).years(), today);
+    m_charts->selectDayChartMonth(today.month());
+}
+
+void ExpensePage::FillProjectFilter()
+{
+    TDM &dm = m_context.dm;
+    QStringList names;
+    dm.ADOQcommon.setSql(QStringLiteral("select xiangmu from xiangmu"));
+    dm.ADOQcommon.open();
+    for (dm.ADOQcommon.first(); !dm.ADOQcommon.eof(); dm.ADOQcommon.next())
+        names.append(dm.ADOQcommon.text(QStringLiteral("xiangmu")));
+    dm.ADOQcommon.close();
+    m_search->setProjects(names);
+}
+
+void ExpensePage::ReloadExpenses()
+{
+    const QDate today = appClock().today();
+    const SqlStatement st = ExpenseListStatement(babyId(), m_period->currentText(), m_order->currentText(), today);
+    openQuery(st.sql, st.params);
+    m_banner->hide();
+    m_charts->selectYearAndMonth(today.year(), today.month());
+    m_charts->FillDayChart();
+    m_charts->FillMonthChart();
+    m_charts->setTotalsDate(today);
+    m_charts->ShowPeriodTotals(today);
+}
+
+void ExpensePage::SearchExpenses()
+{
+    const ExpenseSearch search = m_search->criteria(IsDescendingOrder(m_order->currentText()));
+    const SqlStatement st = ExpenseSearchStatement(babyId(), search);
+    openQuery(st.sql, st.params);
+    m_banner->show();
+}
+
+// After rows change: the totals for the picker's date, the year lists (choices kept)
+// and all three charts. The grid keeps the rows it lists.
+void ExpensePage::RefreshFigures()
+{
+    m_charts->ShowPeriodTotals(m_charts->totalsDate());
+    const QList<int> years = ExpenseStats(m_context.dm.db(), babyId()).years();
+    m_search->refreshYears(years);
+    m_charts->fillYearLists(years, 0);
+    m_charts->FillDayChart();
+    m_charts->FillMonthChart();
+    m_charts->FillYearChart();
+}
+
+void ExpensePage::SpeedButton7Click()
+{
+    if (m_baby->count() == 0) {
+        m_context.prompter().show(m_shell.window(), QStringLiteral("请先填写宝宝信息！"), Prompter::Icon::Warning);
+        return;
+    }
+    m_form3->show();
+    m_form3->raise();
+    m_form3->activateWindow();
+}
+
+void ExpensePage::SpeedButton6Click()
+{
+    if (DeleteSelectedRows(m_grid, m_context, m_shell.window()))
+        RefreshFigures();
+}
+
+void ExpensePage::SpeedButton8Click()
+{
+    PostGridEdits(m_grid, m_context, m_shell.window());
+    RefreshFigures();
+}
+
+void ExpensePage::SpeedButton4Click()
+{
+    ExportGrid(*m_grid, m_footer, m_context, m_shell.window(), QStringLiteral("宝宝成长消费.xls"));
+}
+
+void ExpensePage::SpeedButton3Click()
+{
+    ShowGridPrintPreview(SnapshotGrid(*m_grid, m_footer), m_shell.window());
+}
+
+void ExpensePage::DBGridEh2Columns3EditButtonClick()
+{
+    PlacePickList(m_form5.get(), m_grid);
+}
+
+void ExpensePage::expenseAdded()
+{
+    // The new row stands at the end of the list: show it.
+    const int last = m_context.dm.ADOQxiaofei.recordCount() - 1;
+    if (last >= 0) {
+        m_grid->selectRow(last);
+        m_grid->scrollToBottom();
+    }
+    RefreshFigures();
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "app/widgets/recordpage.h"
+
+#include <memory>
+
+struct AppContext;
+class ClickPanel;
+class DataGrid;
+class ExpenseChartsPanel;
+class ExpenseSearchPanel;
+class GridFooter;
+class ModePair;
+class QComboBox;
+class QFrame;
+class QToolButton;
+class TForm3;
+class TForm5;
+
+// The page "成长消费" (tsNev3): one baby's expenses in a grid with a period filter, a
+// sort order, a search panel, browse/modify modes and a toolbar, with the totals and
+// charts below. It owns the entry dialog TForm3 and the project pick list TForm5.
+class ExpensePage : public RecordPage
+{
+    Q_OBJECT
+
+public:
+    ExpensePage(AppContext &context, Shell &shell, QWidget *parent = nullptr);
+    ~ExpensePage() override;
+
+    void pageShown() override { tsNev3Show(); }
+    void aboutToQuit() override;
+
+    /// The baby the selector shows; 0 when it names none.
+    int babyId();
+    void ReloadExpenses();
+    void SearchExpenses();
+    void FillProjectFilter();
+    bool isSearchMode() const;
+
+    DataGrid *grid() const { return m_grid; }
+    GridFooter *footer() const { return m_footer; }
+    ExpenseChartsPanel *charts() const { return m_charts; }
+    ExpenseSearchPanel *searchPanel() const { return m_search; }
+    TForm3 &entryDialog() const { return *m_form3; }
+    TForm5 &pickList() const { return *m_form5; }
+
+private:
+    QWidget *buildTopBar();
+    QWidget *buildGridArea();
+    QToolButton *toolButton(const QString &name, const QString &text, const QString &glyph);
+    void setUpGrid();
+
+    void tsNev3Show();
+    void keepBabyChoice(const QString &previous);
+    void RzComboBox2Select();
+    void RzComboBox12Select(QComboBox *sender);
+    void RzBitBtn1Click() { SearchExpenses(); }
+    void SpeedButton30Click() { ReloadExpenses(); }
+    void SpeedButton7Click();
+    void SpeedButton6Click();
+    void SpeedButton8Click();
+    void SpeedButton4Click();
+    void SpeedButton3Click();
+    void DBGridEh2Columns3EditButtonClick();
+    void ResetSearchPanel();
+    void RefreshFigures();
+    void expenseAdded();
+    void openQuery(const QString &sql, const QVariantList &params);
+
+    AppContext &m_context;
+    Shell &m_shell;
+    bool m_shown = false;
+    QComboBox *m_baby = nullptr;   // RzComboBox2
+    QComboBox *m_period = nullptr; // RzComboBox13
+    QComboBox *m_order = nullptr;  // RzComboBox12
+    ClickPanel *m_browse = nullptr;
+    ClickPanel *m_modify = nullptr;
+    ModePair *m_modes = nullptr;
+    QFrame *m_banner = nullptr; // RzPanel116
+    DataGrid *m_grid = nullptr;
+    GridFooter *m_footer = nullptr;
+    ExpenseSearchPanel *m_search = nullptr;
+    ExpenseChartsPanel *m_charts = nullptr;
+    std::unique_ptr<TForm3> m_form3;
+    std::unique_ptr<TForm5> m_form5;
+};
