@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDialog>
+
+struct AppContext;
+class MouseCheckBox;
+class TForm31;
+
+// TForm30, the login settings: whether the login window fills in the user name and
+// whether it logs in by itself; each change needs the current password once.
+class TForm30 : public QDialog
+{
+    Q_OBJECT
+
+public:
+    TForm30(AppContext &context, TForm31 &passwordCheck, QWidget *parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void FormShow();
+    void CheckBox1MouseDown();
+    void CheckBox1MouseUp();
+    void CheckBox2MouseDown();
+    void CheckBox2MouseUp();
+    void storeIfConfirmed(MouseCheckBox *box, bool before, const QString &setting);
+
+    AppContext &m_context;
+    TForm31 &m_form31;
+    MouseCheckBox *m_checkBox1;
+    MouseCheckBox *m_checkBox2;
+    bool m_checkBox1Before = false;
+    bool m_checkBox2Before = false;
+};
