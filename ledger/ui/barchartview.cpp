@@ -15,6 +15,17 @@ namespace {
 constexpr double kGroupWidth = 0.9; // share of the plot the bars fill
 const QColor kPaleBand(235, 235, 235);
 
+// The chart's palette: strong colours that stand apart on white, taken in turn.
+const QList<QColor> &barColours()
+{
+    static const QList<QColor> colours{
+        QColor(220, 50, 47),  QColor(38, 139, 210), QColor(133, 153, 0), QColor(242, 159, 5),
+        QColor(108, 113, 196), QColor(42, 161, 152), QColor(211, 54, 130), QColor(181, 137, 0),
+        QColor(88, 110, 117), QColor(203, 75, 22),  QColor(0, 119, 84),  QColor(122, 72, 160),
+    };
+    return colours;
+}
+
 double cents(double value)
 {
     return std::round(value * 100.0) / 100.0;
@@ -85,6 +96,8 @@ void BarChartView::setBars(const QStringList &labels, const QList<double> &value
         const double v = cents(values.at(i));
         auto *set = new QBarSet(valueText(v));
         set->append(v);
+        set->setColor(barColours().at(i % barColours().size()));
+        set->setPen(QPen(Qt::white, 1)); // a thin gap between neighbouring bars
         set->setLabelColor(Qt::black);
         sets.append(set);
         low = qMin(low, v);

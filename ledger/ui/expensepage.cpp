@@ -238,13 +238,14 @@ void ExpensePage::tsNev3Show()
     const QDate today = appClock().today();
     m_charts->setTotalsDate(today);
     m_charts->ShowPeriodTotals(today);
-    ResetSearchPanel();
+    const QList<int> years = ExpenseStats(dm.db(), babyId()).years();
+    ResetSearchPanel(years);
     LoadComboSetting(m_order, dm);
     LoadComboSetting(m_period, dm);
     FillProjectFilter();
     // Let the page paint before the slower work; clicks wait until it is done.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    m_charts->fillYearLists(ExpenseStats(dm.db(), babyId()).years(), today.year());
+    m_charts->fillYearLists(years, today.year());
     ReloadExpenses();
     m_charts->FillYearChart();
 }
@@ -265,8 +266,10 @@ void ExpensePage::keepBabyChoice(const QString &previous)
 
 void ExpensePage::RzComboBox2Select()
 {
-    ResetSearchPanel();
-    m_charts->fillYearLists(ExpenseStats(m_context.dm.db(), babyId()).years(), appClock().today().year());
+    // One reading of the years serves the search panel and the chart selectors.
+    const QList<int> years = ExpenseStats(m_context.dm.db(), babyId()).years();
+    ResetSearchPanel(years);
+    m_charts->fillYearLists(years, appClock().today().year());
     ReloadExpenses();
     m_charts->FillYearChart();
 }
@@ -277,10 +280,10 @@ void ExpensePage::RzComboBox12Select(QComboBox *sender)
     ReloadExpenses();
 }
 
-void ExpensePage::ResetSearchPanel()
+void ExpensePage::ResetSearchPanel(const QList<int> &years)
 {
     const QDate today = appClock().today();
-    m_search->reset(ExpenseStats(m_context.dm.db(), babyId()).years(), today);
+    m_search->reset(years, today);
     m_charts->selectDayChartMonth(today.month());
 }
 

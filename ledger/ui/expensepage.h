@@ -63,7 +63,7 @@ private:
     void SpeedButton4Click();
     void SpeedButton3Click();
     void DBGridEh2Columns3EditButtonClick();
-    void ResetSearchPanel();
+    void ResetSearchPanel(const QList<int> &years);
     void RefreshFigures();
     void expenseAdded();
     void openQuery(const QString &sql, const QVariantList &params);

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -80,6 +81,7 @@ QWidget *ExpenseSearchPanel::titled(const QString &title, QWidget *content)
 QWidget *ExpenseSearchPanel::buildDateTabs()
 {
     m_tabs->setObjectName(QStringLiteral("cxPageControl2"));
+    m_tabs->tabBar()->setUsesScrollButtons(false); // all five tabs stay in sight
     auto page = [this](QWidget *a, QWidget *b = nullptr) {
         auto *w = new QWidget(m_tabs);
         auto *l = new QVBoxLayout(w);

@@ -1,3 +1,4 @@
+#include "app/widgets/gridfind.h"
 #include "app/widgets/gridfooter.h"
 #include "ledger/money.h"
 #include "ledger/ui/barchartview.h"
@@ -248,6 +249,35 @@ private Q_SLOTS:
         QCOMPARE(f.caption(QStringLiteral("RzPanel107")), periodCaption(2023, QStringLiteral("年"), 50));
         QCOMPARE(f.caption(QStringLiteral("RzPanel121")), ChartTotalText(60)); // charts stay
         QCOMPARE(f.caption(QStringLiteral("RzPanel123")), yearChart);
+    }
+
+    void findGoesFromRowToRowAsShown()
+    {
+        ExpensePageFixture f;
+        f.addExpenses();
+        f.open();
+        f.choose(QStringLiteral("RzComboBox13"), QStringLiteral("全部"));
+        DataGrid *grid = f.grid();
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(0, 1));
+        QTest::keyClick(grid, Qt::Key_F, Qt::ControlModifier);
+        auto *dialog = grid->findChild<GridFindDialog *>();
+        QVERIFY(dialog && dialog->isVisible());
+        auto *text = dialog->findChild<QLineEdit *>();
+        text->setText(QStringLiteral("奶粉"));
+        QList<int> rows;
+        for (int i = 0; i < 4; ++i) {
+            QVERIFY(dialog->findNext());
+            rows.append(grid->currentIndex().row());
+        }
+        QCOMPARE(rows, (QList<int>{1, 3, 5, 1})); // round again from the top
+        text->setText(QStringLiteral("￥60.00")); // the amount as the grid shows it
+        QVERIFY(dialog->findNext());
+        QCOMPARE(grid->currentIndex().row(), 5);
+        text->setText(QStringLiteral("没有"));
+        const auto buttons = dialog->findChildren<QPushButton *>();
+        QTest::mouseClick(buttons.first(), Qt::LeftButton);
+        QCOMPARE(f.fake.prompter.last(), QStringLiteral("找不到“没有”"));
     }
 
     void entryNeedsABaby()
