@@ -29,6 +29,9 @@ QString shortDate()
     QString format = formatLocale().dateFormat(QLocale::ShortFormat);
     if (format.contains(QStringLiteral("MMM")))
         format = QStringLiteral("yyyy/M/d");
+    // Two-digit years would read a stored 2010 back as 1910: dates are kept with four.
+    if (!format.contains(QStringLiteral("yyyy")))
+        format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
     return format;
 }
 

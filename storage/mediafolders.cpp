@@ -110,7 +110,8 @@ bool copyInto(const QString &source, const QString &folder, const QString &name,
         if (out.write(chunk) != chunk.size())
             return fail(QStringLiteral("写入文件 %1 时出错：%2").arg(target, out.errorString()));
     }
-    if (!out.commit())
+    // commit() alone does not notice that writing out its buffer failed.
+    if (!out.flush() || !out.commit())
         return fail(QStringLiteral("无法保存文件 %1：%2").arg(target, out.errorString()));
     if (copied)
         *copied = true;

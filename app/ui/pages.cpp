@@ -1,6 +1,7 @@
 #include "app/ui/pages.h"
 
 #include "app/ui/homepage.h"
+#include "profile/ui/profilepage.h"
 
 namespace {
 PageFactory empty(const char *caption)
@@ -15,7 +16,10 @@ QList<PageEntry> MainPages()
 {
     return {
         {QStringLiteral("nev1"), QStringLiteral("图片日记 "), QStringLiteral("图"), empty("图片日记")},
-        {QStringLiteral("nev2"), QStringLiteral("宝宝信息 "), QStringLiteral("宝"), empty("宝宝信息")},
+        {QStringLiteral("nev2"), QStringLiteral("宝宝信息 "), QStringLiteral("宝"),
+         [](AppContext &context, Shell &shell, QWidget *parent) -> RecordPage * {
+             return new ProfilePage(context, shell, parent);
+         }},
         {QStringLiteral("nev3"), QStringLiteral("成长消费 "), QStringLiteral("￥"), empty("成长消费")},
         {QStringLiteral("nev4"), QStringLiteral("压岁钱  "), QStringLiteral("福"), empty("压岁钱")},
         {QStringLiteral("nev5"), QStringLiteral("入学记录 "), QStringLiteral("学"), empty("入学记录")},

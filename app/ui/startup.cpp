@@ -1,7 +1,11 @@
 #include "app/ui/startup.h"
 
 #include "app/toplevel.h"
+#include "accounts/ui/accountwindows.h"
 #include "app/ui/tform1.h"
+#include "reminders/ui/reminderwindows.h"
+#include "reminders/ui/tform33.h"
+#include "reminders/ui/tform34.h"
 #include "storage/mediafolders.h"
 
 #include <QApplication>
@@ -24,6 +28,8 @@ StartUp::StartUp(Services services)
 
 StartUp::~StartUp()
 {
+    m_reminders.reset();
+    m_accounts.reset();
     SetTopLevelErrorSink({});
 }
 
@@ -56,7 +62,10 @@ void StartUp::connectDatabase()
 void StartUp::createDialogs()
 {
     // Each subsystem's windows are created here, in the order of the windows table,
-    // and fill in the main window's hooks they serve.
+    // and fill in the main window's hooks they serve. Record pages create their own
+    // dialogs when they are first shown.
+    m_accounts = std::make_unique<AccountWindows>(*m_context, *m_form1);
+    m_reminders = std::make_unique<ReminderWindows>(*m_context, *m_form1);
 }
 
 void InstallFontSubstitutions()

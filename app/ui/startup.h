@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class AccountWindows;
+class ReminderWindows;
 class TForm1;
 
 // The composition root: builds the windows in their order, connects the data module
@@ -35,6 +37,9 @@ private:
     TDM m_dm;
     std::unique_ptr<AppContext> m_context;
     std::unique_ptr<TForm1> m_form1;
+    // Declared after the main window: destroyed before it.
+    std::unique_ptr<AccountWindows> m_accounts;
+    std::unique_ptr<ReminderWindows> m_reminders;
 };
 
 /// Maps the font names the interface asks for to an installed CJK font.
