@@ -3,6 +3,7 @@
 #include "app/widgets/qtservices.h"
 
 #include <QApplication>
+#include <QScreen>
 
 int main(int argc, char *argv[])
 {
@@ -20,6 +21,9 @@ int main(int argc, char *argv[])
     XdgDesktop desktop;
     StartUp startUp(Services{&prompter, &files, &sound, &clipboard, &desktop});
     startUp.createWindows();
+    // Sized to the screen first: without a window manager "maximised" means nothing.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        startUp.mainWindow().resize(screen->availableGeometry().size());
     startUp.mainWindow().showMaximized();
     return app.exec();
 }
