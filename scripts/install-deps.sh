@@ -14,8 +14,8 @@ packages=(
   libsqlcipher-dev
   # fonts for the Chinese interface
   fonts-noto-cjk
-  # benchmarks and test helpers: an independent spreadsheet reader, a headless X server
-  libbenchmark-dev python3-xlrd xvfb xauth
+  # benchmarks and test helpers: independent .xls and PDF readers, a headless X server
+  libbenchmark-dev python3-xlrd poppler-utils xvfb xauth
 )
 
 missing=()

@@ -1,3 +1,4 @@
+#include "app/toplevel.h"
 #include "app/ui/startup.h"
 #include "app/ui/tform1.h"
 #include "app/widgets/qtservices.h"
@@ -5,9 +6,28 @@
 #include <QApplication>
 #include <QScreen>
 
+namespace {
+// Slots are wrapped with Guarded(); this catches what an event handler of our own may
+// still raise, so a database error is shown instead of ending the program.
+class PipaluApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const DbError &e) {
+            ReportTopLevelError(e.text());
+            return false;
+        }
+    }
+};
+} // namespace
+
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    PipaluApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pipalu"));
     QApplication::setApplicationDisplayName(QStringLiteral("Pipalu"));
     // Closing the main window hides it to the tray; only 退出 ends the program.

@@ -1,6 +1,7 @@
 #include "app/ui/pages.h"
 
 #include "app/ui/homepage.h"
+#include "ledger/ui/expensepage.h"
 #include "profile/ui/profilepage.h"
 
 namespace {
@@ -20,7 +21,10 @@ QList<PageEntry> MainPages()
          [](AppContext &context, Shell &shell, QWidget *parent) -> RecordPage * {
              return new ProfilePage(context, shell, parent);
          }},
-        {QStringLiteral("nev3"), QStringLiteral("成长消费 "), QStringLiteral("￥"), empty("成长消费")},
+        {QStringLiteral("nev3"), QStringLiteral("成长消费 "), QStringLiteral("￥"),
+         [](AppContext &context, Shell &shell, QWidget *parent) -> RecordPage * {
+             return new ExpensePage(context, shell, parent);
+         }},
         {QStringLiteral("nev4"), QStringLiteral("压岁钱  "), QStringLiteral("福"), empty("压岁钱")},
         {QStringLiteral("nev5"), QStringLiteral("入学记录 "), QStringLiteral("学"), empty("入学记录")},
         {QStringLiteral("nev6"), QStringLiteral("BB第一次 "), QStringLiteral("一"),

@@ -67,6 +67,7 @@ TForm1::TForm1(AppContext &context, QWidget *parent)
     m_timer5->setInterval(100);
     m_timer5->setSingleShot(true);
     connect(m_timer5, &QTimer::timeout, this, Guarded(this, &TForm1::Timer5Timer));
+    ClearImeNames(this);
     showPage(QStringLiteral("tsNev10"));
 }
 

@@ -9,7 +9,7 @@ namespace Icons {
 QIcon glyph(const QString &text, const QColor &background, const QColor &foreground)
 {
     QIcon icon;
-    for (int size : {16, 24, 32, 48}) {
+    for (int size : {16, 32}) { // small and high-DPI; Qt scales between them
         QPixmap pixmap(size, size);
         pixmap.fill(Qt::transparent);
         QPainter p(&pixmap);

@@ -47,6 +47,11 @@ public:
     virtual void aboutToQuit() {}
 };
 
+/// Lets every text box of window use the user's current input method. Qt text boxes
+/// already follow the platform's input method; this keeps that true for boxes whose
+/// input method was switched off, so Chinese can be typed everywhere.
+void ClearImeNames(QWidget *window);
+
 /// Keeps combo (a page's selector) from changing with the mouse wheel: its selection
 /// changes only through its drop-down list.
 void IgnoreMouseWheel(QWidget *widget);
