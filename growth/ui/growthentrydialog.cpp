@@ -1,0 +1,108 @@
+#include "growth/ui/growthentrydialog.h"
+
+#include "app/clock.h"
+#include "app/dateformats.h"
+#include "app/toplevel.h"
+#include "app/widgets/appcontext.h"
+#include "storage/dataset.h"
+
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+GrowthEntryDialog::GrowthEntryDialog(AppContext &context, Dataset &records, std::function<int()> babyId,
+                                     const Texts &texts, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    , m_context(context)
+    , m_records(records)
+    , m_babyId(std::move(babyId))
+    , m_question(texts.question)
+    , m_date(new QDateEdit(this))
+    , m_save(new QPushButton(QStringLiteral("保存"), this))
+    , m_groups(new QVBoxLayout)
+{
+    setWindowTitle(texts.caption);
+    m_date->setObjectName(QStringLiteral("DateTimePicker1"));
+    m_date->setCalendarPopup(true);
+    m_date->setDisplayFormat(DateFormats::shortDate());
+    m_date->setDate(appClock().today()); // set once; later records keep the chosen date
+    m_save->setObjectName(QStringLiteral("RzBitBtn1"));
+    m_save->setToolTip(QStringLiteral("快捷键"));
+    m_save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    m_save->setAutoDefault(false);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize); // a fixed-size dialog
+    layout->addLayout(m_groups);
+    addGroup(texts.dateTitle, m_date);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_save);
+    layout->addLayout(buttons);
+
+    connect(m_save, &QPushButton::clicked, this, Guarded(this, &GrowthEntryDialog::RzBitBtn1Click));
+}
+
+QGroupBox *GrowthEntryDialog::addGroup(const QString &title, QWidget *input)
+{
+    auto *group = new QGroupBox(title, this);
+    (new QHBoxLayout(group))->addWidget(input);
+    m_groups->addWidget(group);
+    return group;
+}
+
+void GrowthEntryDialog::RzBitBtn1Click()
+{
+    if (!m_context.prompter().ask(this, m_question, Prompter::Icon::Warning))
+        return;
+    FieldValues fields{{QStringLiteral("datee"), m_date->date()}};
+    fields += values();
+    fields.append({QStringLiteral("xmid"), m_babyId()});
+    appendRecord(fields);
+    clearInputs();
+    Q_EMIT recordSaved();
+}
+
+void GrowthEntryDialog::appendRecord(const FieldValues &fields)
+{
+    m_records.append();
+    try {
+        for (const auto &[name, value] : fields)
+            m_records.setField(name, value);
+        m_records.post();
+    } catch (const DbError &) {
+        m_records.cancel(); // no half-made row stays in the grid
+        throw;
+    }
+    // The new row moves to its place in the grid's order.
+    m_records.refresh();
+}
+
+QPlainTextEdit *NewMemo(const QString &objectName, QWidget *parent)
+{
+    auto *memo = new QPlainTextEdit(parent);
+    memo->setObjectName(objectName);
+    memo->setTabChangesFocus(true);
+    memo->setFixedHeight(70);
+    return memo;
+}
+
+QDoubleSpinBox *NewMeasureEdit(QWidget *parent)
+{
+    auto *edit = new QDoubleSpinBox(parent);
+    edit->setObjectName(QStringLiteral("cxCalcEdit1"));
+    edit->setRange(-1e6, 1e6);
+    edit->setDecimals(2);
+    edit->setValue(0);
+    return edit;
+}
+
+double MeasureValue(QDoubleSpinBox *edit)
+{
+    edit->interpretText(); // a value still being typed counts
+    return edit->value();
+}

@@ -1,0 +1,368 @@
+#include "growth/ui/growthpage.h"
+
+#include "app/toplevel.h"
+#include "app/widgets/appcontext.h"
+#include "app/widgets/babyselector.h"
+#include "app/widgets/clickpanel.h"
+#include "app/widgets/datagrid.h"
+#include "app/widgets/gridactions.h"
+#include "app/widgets/gridfind.h"
+#include "app/widgets/icons.h"
+#include "app/widgets/modepair.h"
+#include "app/widgets/settingcontrols.h"
+#include "growth/ui/growthchartview.h"
+#include "growth/ui/tform25.h"
+#include "growth/ui/tform26.h"
+#include "growth/ui/tform27.h"
+#include "growth/ui/tform28.h"
+#include "storage/datamodule.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const QColor kToolbarGlyph(204, 0, 1);
+const QColor kModeGlyph(40, 110, 180);
+
+// The measurement columns are shown in red.
+class MeasureDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->palette.setColor(QPalette::Text, Qt::red);
+        option->palette.setColor(QPalette::HighlightedText, Qt::red);
+        option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    }
+};
+
+struct KindLayout
+{
+    const char *tab;
+    const char *caption;
+    const char *grid;
+    const char *browse;
+    const char *modify;
+    QList<DataGrid::Column> columns; // after the baby column
+    const char *measureField;        // shown in red; empty for none
+};
+
+DataGrid::Column column(const char *field, const char *title, int width)
+{
+    return {QString::fromLatin1(field), QString::fromUtf8(title), width};
+}
+
+const KindLayout &layoutOf(GrowthKind kind)
+{
+    static const KindLayout layouts[] = {
+        {"cxTabSheet12", "疫苗接种记录", "DBGridEh6", "xxms7", "xxms8",
+         {column("datee", "接种日期", 100), column("ymiao", "疫苗名称", 150), column("beizhu", "备注", 300)}, ""},
+        {"cxTabSheet13", "身高记录", "DBGridEh7", "xxms9", "xxms10",
+         {column("datee", "测量日期", 100), column("shengao", "身高（cm）", 100), column("beizhu", "备注", 300)},
+         "shengao"},
+        {"cxTabSheet14", "体重记录", "DBGridEh8", "xxms11", "xxms12",
+         {column("datee", "测量日期", 100), column("tizhong", "体重（kg）", 100), column("beizhu", "备注", 300)},
+         "tizhong"},
+        {"cxTabSheet15", "健康信息管理", "DBGridEh9", "xxms13", "xxms14",
+         {column("datee", "就诊日期", 100), column("yiy", "就诊医院", 150), column("zb", "疾病描述", 200),
+          column("xxi", "详细描述", 300)},
+         ""},
+    };
+    return layouts[int(kind)];
+}
+
+Dataset &recordsOf(TDM &dm, GrowthKind kind)
+{
+    switch (kind) {
+    case GrowthKind::Vaccinations:
+        return dm.ADOQyimiao;
+    case GrowthKind::Heights:
+        return dm.ADOQshengao;
+    case GrowthKind::Weights:
+        return dm.ADOQtizhong;
+    case GrowthKind::Health:
+        break;
+    }
+    return dm.ADOQjiankang;
+}
+
+const GrowthKind kKinds[] = {GrowthKind::Vaccinations, GrowthKind::Heights, GrowthKind::Weights, GrowthKind::Health};
+} // namespace
+
+GrowthPage::GrowthPage(AppContext &context, Shell &shell, QWidget *parent)
+    : RecordPage(parent)
+    , m_context(context)
+    , m_shell(shell)
+{
+    setObjectName(QStringLiteral("GrowthPage"));
+    m_heightChart = new GrowthChartView(QStringLiteral("Chart5"), this);
+    m_weightChart = new GrowthChartView(QStringLiteral("Chart6"), this);
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("cxPageControl9"));
+    QWidget *topBar = buildTopBar();
+    for (GrowthKind kind : kKinds) {
+        SubPage &s = m_subs[int(kind)];
+        s.kind = kind;
+        s.records = &recordsOf(context.dm, kind);
+        s.chart = kind == GrowthKind::Heights ? m_heightChart
+                  : kind == GrowthKind::Weights ? m_weightChart
+                                                : nullptr;
+        setUpGrid(s);
+        const KindLayout &l = layoutOf(kind);
+        m_tabs->addTab(buildSubPage(s, QString::fromLatin1(l.browse), QString::fromLatin1(l.modify)),
+                       QString::fromUtf8(l.caption));
+    }
+    m_tabs->setCurrentIndex(0); // the vaccinations first
+    setUpDialogs();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(topBar);
+    layout->addWidget(m_tabs, 1);
+}
+
+void GrowthPage::setUpGrid(SubPage &s)
+{
+    const KindLayout &l = layoutOf(s.kind);
+    s.grid = new DataGrid(QString::fromLatin1(l.grid), this);
+    // Opened empty first, so that the grid knows the fields before the first list loads.
+    ReloadGrowthGrid(*s.records, s.kind);
+    s.grid->setDataset(s.records);
+    s.grid->setColumns(QList<DataGrid::Column>{column("xmid", "宝宝", 80)} + l.columns);
+    if (*l.measureField) {
+        s.grid->setItemDelegateForColumn(s.records->fieldIndex(QString::fromLatin1(l.measureField)),
+                                         new MeasureDelegate(s.grid));
+    }
+    FollowCurrentRow(s.grid);
+    InstallGridFind(s.grid, m_context.prompter());
+}
+
+QWidget *GrowthPage::buildSubPage(SubPage &s, const QString &browseName, const QString &modifyName)
+{
+    auto *page = new QWidget(m_tabs);
+    page->setObjectName(QString::fromLatin1(layoutOf(s.kind).tab));
+    auto *browse = new ClickPanel(browseName, QStringLiteral("浏览模式 "), Icons::glyph(QStringLiteral("览"), kModeGlyph),
+                                  page);
+    auto *modify = new ClickPanel(modifyName, QStringLiteral("修改模式 "), Icons::glyph(QStringLiteral("改"), kModeGlyph),
+                                  page);
+    s.modes = new ModePair(browse, modify, s.grid, this);
+    auto *modeBar = new QHBoxLayout;
+    modeBar->addWidget(browse);
+    modeBar->addWidget(modify);
+    modeBar->addStretch();
+
+    auto *gridArea = new QWidget(page);
+    auto *gridLayout = new QVBoxLayout(gridArea);
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+    gridLayout->addLayout(modeBar);
+    s.grid->setParent(gridArea);
+    gridLayout->addWidget(s.grid, 1);
+
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(2, 2, 2, 2);
+    if (!s.chart) {
+        layout->addWidget(gridArea);
+        return page;
+    }
+    // Heights and weights: the list and the chart on tabs of their own.
+    auto *inner = new QTabWidget(page);
+    inner->setObjectName(s.kind == GrowthKind::Heights ? QStringLiteral("cxPageControl10")
+                                                       : QStringLiteral("cxPageControl11"));
+    inner->addTab(gridArea, QStringLiteral("列表"));
+    inner->addTab(s.chart, QStringLiteral("图表"));
+    layout->addWidget(inner);
+    return page;
+}
+
+QWidget *GrowthPage::buildTopBar()
+{
+    auto *bar = new QWidget(this);
+    m_baby = new QComboBox(bar);
+    m_baby->setObjectName(QStringLiteral("RzComboBox6"));
+    m_baby->setMinimumWidth(120);
+    IgnoreMouseWheel(m_baby);
+    m_order = new QComboBox(bar);
+    m_order->setObjectName(QStringLiteral("czComboBox24"));
+    m_order->addItems({QStringLiteral("按日期降序"), QStringLiteral("按日期升序")});
+    m_order->setCurrentIndex(0);
+
+    auto *layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new QLabel(QStringLiteral("宝宝"), bar));
+    layout->addWidget(m_baby);
+    layout->addWidget(new QLabel(QStringLiteral("    初始值"), bar));
+    layout->addWidget(m_order);
+    layout->addStretch();
+    const struct
+    {
+        const char *name;
+        const char *text;
+        const char *glyph;
+        void (GrowthPage::*handler)();
+    } buttons[] = {
+        {"SpeedButton19", "录入", "录", &GrowthPage::SpeedButton19Click},
+        {"SpeedButton18", "删除", "删", &GrowthPage::SpeedButton18Click},
+        {"SpeedButton20", "保存", "存", &GrowthPage::SpeedButton20Click},
+        {"SpeedButton23", "刷新", "刷", &GrowthPage::SpeedButton23Click},
+    };
+    for (const auto &b : buttons) {
+        auto *button = new QToolButton(bar);
+        button->setObjectName(QString::fromLatin1(b.name));
+        button->setText(QString::fromUtf8(b.text));
+        button->setIcon(Icons::glyph(QString::fromUtf8(b.glyph), kToolbarGlyph));
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setAutoRaise(true);
+        layout->addWidget(button);
+        connect(button, &QToolButton::clicked, this, Guarded(this, b.handler));
+    }
+    connect(m_baby, &QComboBox::activated, this, Guarded(this, &GrowthPage::RzComboBox6Select));
+    connect(m_order, &QComboBox::activated, this, Guarded(this, &GrowthPage::czComboBox24Select));
+    return bar;
+}
+
+void GrowthPage::setUpDialogs()
+{
+    auto baby = [this] { return babyId(); };
+    // Children of the page, shown as windows of their own over the main window.
+    m_subs[0].dialog = new TForm25(m_context, baby, this);
+    m_subs[1].dialog = new TForm26(m_context, baby, this);
+    m_subs[2].dialog = new TForm27(m_context, baby, this);
+    m_subs[3].dialog = new TForm28(m_context, baby, this);
+    for (const SubPage &s : m_subs) {
+        connect(s.dialog, &GrowthEntryDialog::recordSaved, this, Guarded([this, &s] { recordSaved(s); }));
+    }
+}
+
+int GrowthPage::babyId()
+{
+    return m_context.dm.BabyIdByName(m_baby->currentText());
+}
+
+GrowthKind GrowthPage::shownKind() const
+{
+    return kKinds[qBound(0, m_tabs->currentIndex(), 3)];
+}
+
+void GrowthPage::ReloadGrowthGrid(Dataset &query, GrowthKind kind)
+{
+    query.close();
+    query.setSql(GrowthListSql(kind, m_order->currentText()));
+    query.open({babyId()});
+}
+
+void GrowthPage::FillGrowthChart(GrowthChartView *chart, GrowthChart which)
+{
+    chart->clearPoints();
+    chart->setPoints(ReadGrowthPoints(m_context.dm.ADOQcommon, which, babyId()));
+}
+
+void GrowthPage::rebuildChart(const SubPage &s)
+{
+    if (s.chart)
+        FillGrowthChart(s.chart, s.kind == GrowthKind::Heights ? GrowthChart::Height : GrowthChart::Weight);
+}
+
+void GrowthPage::tsNev7Show()
+{
+    TDM &dm = m_context.dm;
+    const QString previous = m_baby->currentText();
+    FillBabySelector(m_baby, dm);
+    for (const SubPage &s : m_subs)
+        FillBabyColumn(s.grid, 0, dm);
+    if (m_shown) {
+        keepBabyChoice(previous);
+        return;
+    }
+    m_shown = true;
+    LoadComboSetting(m_order, dm);
+    reloadAll();
+}
+
+// Refilling the selector must not leave it naming another baby than the one listed:
+// the previous choice stays; if that baby is gone, the page follows the first one.
+void GrowthPage::keepBabyChoice(const QString &previous)
+{
+    const int index = m_baby->findText(previous, Qt::MatchExactly);
+    if (index >= 0) {
+        const QSignalBlocker block(m_baby);
+        m_baby->setCurrentIndex(index);
+        return;
+    }
+    if (m_baby->currentText() != previous)
+        RzComboBox6Select();
+}
+
+void GrowthPage::RzComboBox6Select()
+{
+    reloadAll();
+}
+
+void GrowthPage::reloadAll()
+{
+    rebuildChart(m_subs[int(GrowthKind::Heights)]);
+    for (GrowthKind kind : {GrowthKind::Vaccinations, GrowthKind::Heights, GrowthKind::Weights})
+        ReloadGrowthGrid(*sub(kind).records, kind);
+    rebuildChart(m_subs[int(GrowthKind::Weights)]);
+    ReloadGrowthGrid(*sub(GrowthKind::Health).records, GrowthKind::Health);
+}
+
+void GrowthPage::czComboBox24Select()
+{
+    m_context.dm.WriteSetting(m_order->objectName(), m_order->currentText());
+    // The charts stay: they are always in date order.
+    for (GrowthKind kind : kKinds)
+        ReloadGrowthGrid(*sub(kind).records, kind);
+}
+
+void GrowthPage::SpeedButton19Click()
+{
+    if (m_baby->count() == 0) {
+        m_context.prompter().show(m_shell.window(), QStringLiteral("请先填写宝宝信息！"), Prompter::Icon::Warning);
+        return;
+    }
+    GrowthEntryDialog *dialog = sub(shownKind()).dialog;
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+
+void GrowthPage::SpeedButton18Click()
+{
+    const SubPage &s = sub(shownKind());
+    if (DeleteSelectedRows(s.grid, m_context, m_shell.window()))
+        rebuildChart(s);
+}
+
+void GrowthPage::SpeedButton20Click()
+{
+    const SubPage &s = sub(shownKind());
+    PostGridEdits(s.grid, m_context, m_shell.window());
+    rebuildChart(s);
+}
+
+void GrowthPage::SpeedButton23Click()
+{
+    const SubPage &s = sub(shownKind());
+    ReloadGrowthGrid(*s.records, s.kind);
+    rebuildChart(s);
+}
+
+void GrowthPage::recordSaved(const SubPage &s)
+{
+    rebuildChart(s);
+    // The new row is the dataset's current one: show it.
+    const int row = s.records->currentRow();
+    if (row >= 0 && row < s.records->recordCount()) {
+        s.grid->selectRow(row);
+        s.grid->scrollTo(s.records->index(row, s.records->fieldIndex(QStringLiteral("datee"))));
+    }
+}

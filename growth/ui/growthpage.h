@@ -1,0 +1,81 @@
+#pragma once
+
+#include "app/widgets/recordpage.h"
+#include "growth/growthrecords.h"
+
+struct AppContext;
+class ClickPanel;
+class DataGrid;
+class Dataset;
+class GrowthChartView;
+class GrowthEntryDialog;
+class ModePair;
+class QComboBox;
+class QTabWidget;
+class QToolButton;
+
+// The page "成长记录" (tsNev7): one baby's vaccinations, heights, weights and health
+// visits, each kind on a sub-page with its own grid and browse/modify pair, the heights
+// and weights with a chart, a sort order for all four lists and a toolbar that acts on
+// the sub-page shown. It owns the entry dialogs TForm25 to TForm28.
+class GrowthPage : public RecordPage
+{
+    Q_OBJECT
+
+public:
+    GrowthPage(AppContext &context, Shell &shell, QWidget *parent = nullptr);
+
+    void pageShown() override { tsNev7Show(); }
+
+    /// The baby the selector shows; 0 when it names none.
+    int babyId();
+    void ReloadGrowthGrid(Dataset &query, GrowthKind kind);
+    void FillGrowthChart(GrowthChartView *chart, GrowthChart which);
+
+    DataGrid *grid(GrowthKind kind) const { return sub(kind).grid; }
+    ModePair *modes(GrowthKind kind) const { return sub(kind).modes; }
+    GrowthEntryDialog *entryDialog(GrowthKind kind) const { return sub(kind).dialog; }
+    GrowthChartView *heightChart() const { return m_heightChart; }
+    GrowthChartView *weightChart() const { return m_weightChart; }
+    /// The kind of the sub-page showing.
+    GrowthKind shownKind() const;
+
+private:
+    struct SubPage
+    {
+        GrowthKind kind;
+        Dataset *records = nullptr;
+        DataGrid *grid = nullptr;
+        ModePair *modes = nullptr;
+        GrowthEntryDialog *dialog = nullptr;
+        GrowthChartView *chart = nullptr; // heights and weights only
+    };
+
+    const SubPage &sub(GrowthKind kind) const { return m_subs[int(kind)]; }
+    QWidget *buildTopBar();
+    QWidget *buildSubPage(SubPage &sub, const QString &browseName, const QString &modifyName);
+    void setUpGrid(SubPage &sub);
+    void setUpDialogs();
+
+    void tsNev7Show();
+    void keepBabyChoice(const QString &previous);
+    void RzComboBox6Select();
+    void czComboBox24Select();
+    void SpeedButton19Click();
+    void SpeedButton18Click();
+    void SpeedButton20Click();
+    void SpeedButton23Click();
+    void reloadAll();
+    void rebuildChart(const SubPage &sub);
+    void recordSaved(const SubPage &sub);
+
+    AppContext &m_context;
+    Shell &m_shell;
+    bool m_shown = false;
+    QComboBox *m_baby = nullptr;  // RzComboBox6
+    QComboBox *m_order = nullptr; // czComboBox24
+    QTabWidget *m_tabs = nullptr; // cxPageControl9
+    GrowthChartView *m_heightChart = nullptr; // Chart5
+    GrowthChartView *m_weightChart = nullptr; // Chart6
+    SubPage m_subs[4];
+};

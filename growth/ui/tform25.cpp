@@ -1,0 +1,34 @@
+#include "growth/ui/tform25.h"
+
+#include "app/widgets/appcontext.h"
+#include "storage/datamodule.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+TForm25::TForm25(AppContext &context, std::function<int()> babyId, QWidget *parent)
+    : GrowthEntryDialog(context, context.dm.ADOQyimiao, std::move(babyId),
+                        {QStringLiteral("录入疫苗接种记录"), QStringLiteral("接种日期"),
+                         QStringLiteral("真的要保存该条疫苗记录吗？")},
+                        parent)
+    , m_vaccine(new QLineEdit(this))
+    , m_remark(NewMemo(QStringLiteral("Memo1"), this))
+{
+    setObjectName(QStringLiteral("Form25"));
+    m_vaccine->setObjectName(QStringLiteral("Edit1"));
+    m_vaccine->setMaxLength(50); // ymiaojlu.ymiao
+    addGroup(QStringLiteral("疫苗名称"), m_vaccine);
+    addGroup(QStringLiteral("备注"), m_remark);
+}
+
+GrowthEntryDialog::FieldValues TForm25::values() const
+{
+    return {{QStringLiteral("ymiao"), m_vaccine->text().trimmed()},
+            {QStringLiteral("beizhu"), m_remark->toPlainText().trimmed()}};
+}
+
+void TForm25::clearInputs()
+{
+    m_vaccine->clear();
+    m_remark->clear();
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "growth/ui/growthentrydialog.h"
+
+// TForm26, "录入身高": enters heights for the baby the growth page shows.
+class TForm26 : public GrowthEntryDialog
+{
+    Q_OBJECT
+
+public:
+    TForm26(AppContext &context, std::function<int()> babyId, QWidget *parent);
+
+    QDoubleSpinBox *measureEdit() const { return m_measure; }
+
+protected:
+    FieldValues values() const override;
+    void clearInputs() override;
+
+private:
+    QDoubleSpinBox *m_measure; // cxCalcEdit1
+    QPlainTextEdit *m_remark;  // Memo1
+};
