@@ -1,0 +1,323 @@
+#include "ledger/ui/luckymoneypage.h"
+
+#include "app/toplevel.h"
+#include "app/widgets/appcontext.h"
+#include "app/widgets/babyselector.h"
+#include "app/widgets/clickpanel.h"
+#include "app/widgets/datagrid.h"
+#include "app/widgets/gridactions.h"
+#include "app/widgets/gridfind.h"
+#include "app/widgets/gridfooter.h"
+#include "app/widgets/gridprint.h"
+#include "app/widgets/icons.h"
+#include "app/widgets/modepair.h"
+#include "app/widgets/settingcontrols.h"
+#include "ledger/luckymoney.h"
+#include "ledger/money.h"
+#include "ledger/ui/barchartview.h"
+#include "ledger/ui/expensechartspanel.h"
+#include "ledger/ui/expensecolumns.h"
+#include "ledger/ui/gridexport.h"
+#include "ledger/ui/periodselectors.h"
+#include "ledger/ui/tform6.h"
+#include "storage/datamodule.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const QColor kToolbarGlyph(204, 0, 1);
+const QColor kModeGlyph(40, 110, 180);
+
+QComboBox *dropDownList(const QString &name, QWidget *parent)
+{
+    auto *combo = new QComboBox(parent);
+    combo->setObjectName(name);
+    return combo;
+}
+} // namespace
+
+LuckyMoneyPage::LuckyMoneyPage(AppContext &context, Shell &shell, QWidget *parent)
+    : RecordPage(parent)
+    , m_context(context)
+    , m_shell(shell)
+{
+    setObjectName(QStringLiteral("LuckyMoneyPage"));
+    m_grid = new DataGrid(QStringLiteral("DBGridEh3"), this);
+    setUpGrid();
+
+    auto *body = new QSplitter(Qt::Vertical, this);
+    body->addWidget(buildGridArea());
+    body->addWidget(buildChartArea());
+    body->setStretchFactor(0, 1);
+    body->setStretchFactor(1, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(buildTopBar());
+    layout->addWidget(body, 1);
+
+    m_form6 = std::make_unique<TForm6>(context, [this] { return babyId(); });
+    connect(m_form6.get(), &TForm6::giftSaved, this, Guarded(this, &LuckyMoneyPage::giftAdded));
+}
+
+LuckyMoneyPage::~LuckyMoneyPage() = default;
+
+void LuckyMoneyPage::setUpGrid()
+{
+    Dataset &ds = m_context.dm.ADOQyasuiqian;
+    // Opened empty first, so the grid knows the fields before the first list loads.
+    openQuery(QStringLiteral("select * from yasuiqian where xmid = ?"), {0});
+    m_grid->setDataset(&ds);
+    m_grid->setColumns({{QStringLiteral("xmid"), QStringLiteral("宝宝"), 80},
+                        {QStringLiteral("datee"), QStringLiteral("日期"), 100},
+                        {QStringLiteral("jine"), QStringLiteral("压岁钱（元）"), 120},
+                        {QStringLiteral("beizhu"), QStringLiteral("备注"), 300}});
+    m_grid->setItemDelegateForColumn(ds.fieldIndex(QStringLiteral("jine")), new MoneyColumnDelegate(m_grid));
+    m_footer = new GridFooter(m_grid, this);
+    m_footer->setText(QStringLiteral("xmid"), QStringLiteral("合计"));
+    m_footer->setSum(QStringLiteral("jine"), YuanText);
+    FollowCurrentRow(m_grid);
+    InstallGridFind(m_grid, m_context.prompter());
+}
+
+QToolButton *LuckyMoneyPage::toolButton(const QString &name, const QString &text, const QString &glyph)
+{
+    auto *button = new QToolButton(this);
+    button->setObjectName(name);
+    button->setText(text);
+    button->setIcon(Icons::glyph(glyph, kToolbarGlyph));
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setAutoRaise(true);
+    return button;
+}
+
+QWidget *LuckyMoneyPage::buildTopBar()
+{
+    auto *bar = new QWidget(this);
+    m_baby = dropDownList(QStringLiteral("RzComboBox3"), bar);
+    m_baby->setMinimumWidth(120);
+    IgnoreMouseWheel(m_baby);
+    m_year = dropDownList(QStringLiteral("RzComboBox20"), bar);
+    m_year->setMinimumWidth(90);
+    m_order = dropDownList(QStringLiteral("RzComboBox19"), bar);
+    m_order->addItems({QStringLiteral("按日期降序"), QStringLiteral("按日期升序")});
+    m_order->setCurrentIndex(-1);
+    m_browse = new ClickPanel(QStringLiteral("xxms5"), QStringLiteral("浏览模式 "),
+                              Icons::glyph(QStringLiteral("览"), kModeGlyph), bar);
+    m_modify = new ClickPanel(QStringLiteral("xxms6"), QStringLiteral("修改模式 "),
+                              Icons::glyph(QStringLiteral("改"), kModeGlyph), bar);
+    m_modes = new ModePair(m_browse, m_modify, m_grid, this); // xxms5Click
+
+    auto *layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new QLabel(QStringLiteral("宝宝"), bar));
+    layout->addWidget(m_baby);
+    layout->addWidget(new QLabel(QStringLiteral("年份"), bar));
+    layout->addWidget(m_year);
+    layout->addWidget(new QLabel(QStringLiteral("    初始值"), bar));
+    layout->addWidget(m_order);
+    layout->addSpacing(12);
+    layout->addWidget(m_browse);
+    layout->addWidget(m_modify);
+    layout->addStretch();
+    const struct
+    {
+        const char *name;
+        const char *text;
+        const char *glyph;
+        void (LuckyMoneyPage::*handler)();
+    } buttons[] = {
+        {"SpeedButton10", "录入", "录", &LuckyMoneyPage::SpeedButton10Click},
+        {"SpeedButton9", "删除", "删", &LuckyMoneyPage::SpeedButton9Click},
+        {"SpeedButton11", "保存", "存", &LuckyMoneyPage::SpeedButton11Click},
+        {"SpeedButton31", "导出", "导", &LuckyMoneyPage::SpeedButton31Click},
+        {"SpeedButton32", "打印", "印", &LuckyMoneyPage::SpeedButton32Click},
+    };
+    for (const auto &b : buttons) {
+        QToolButton *button = toolButton(QString::fromUtf8(b.name), QString::fromUtf8(b.text), QString::fromUtf8(b.glyph));
+        layout->addWidget(button);
+        connect(button, &QToolButton::clicked, this, Guarded(this, b.handler));
+    }
+
+    connect(m_baby, &QComboBox::activated, this, Guarded(this, &LuckyMoneyPage::RzComboBox3Select));
+    connect(m_order, &QComboBox::activated, this, Guarded(this, &LuckyMoneyPage::RzComboBox19Select));
+    connect(m_year, &QComboBox::activated, this, Guarded(this, &LuckyMoneyPage::RzComboBox20Select));
+    return bar;
+}
+
+QWidget *LuckyMoneyPage::buildGridArea()
+{
+    auto *area = new QWidget(this);
+    m_grid->setParent(area);
+    m_footer->setParent(area);
+    auto *layout = new QVBoxLayout(area);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_grid, 1);
+    layout->addWidget(m_footer);
+    return area;
+}
+
+QWidget *LuckyMoneyPage::buildChartArea()
+{
+    auto *tabs = new QTabWidget(this);
+    tabs->setObjectName(QStringLiteral("cxPageControl4"));
+    auto *page = new QWidget(tabs);
+    m_chart = new BarChartView(QStringLiteral("Chart4"), page);
+    m_chartTotal = new QLabel(ChartTotalText(0), page);
+    m_chartTotal->setObjectName(QStringLiteral("RzPanel127"));
+    m_chartTotal->setMinimumWidth(180);
+    m_chartTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto *totalRow = new QHBoxLayout;
+    totalRow->addStretch();
+    totalRow->addWidget(m_chartTotal);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addLayout(totalRow);
+    layout->addWidget(m_chart, 1);
+    tabs->addTab(page, QStringLiteral("图表"));
+    return tabs;
+}
+
+int LuckyMoneyPage::babyId()
+{
+    return m_context.dm.BabyIdByName(m_baby->currentText());
+}
+
+void LuckyMoneyPage::aboutToQuit()
+{
+    m_footer->setActive(false);
+}
+
+void LuckyMoneyPage::openQuery(const QString &sql, const QVariantList &params)
+{
+    Dataset &ds = m_context.dm.ADOQyasuiqian;
+    ds.close();
+    ds.setSql(sql);
+    ds.open(params);
+}
+
+void LuckyMoneyPage::tsNev4Show()
+{
+    TDM &dm = m_context.dm;
+    const QString previous = m_baby->currentText();
+    FillBabySelector(m_baby, dm);
+    FillBabyColumn(m_grid, 0, dm);
+    if (m_shown) {
+        keepBabyChoice(previous);
+        return;
+    }
+    m_shown = true;
+    // Stored under the control's name; the case-blind look-up finds that row.
+    LoadComboSetting(m_order, dm, QStringLiteral("Rzcombobox19"));
+    FillLuckyYearFilter();
+    ReloadLuckyMoney();
+    FillLuckyChart();
+}
+
+// Refilling the selector must not leave it naming another baby than the one listed:
+// the previous choice stays; if that baby is gone, the page follows the first one.
+void LuckyMoneyPage::keepBabyChoice(const QString &previous)
+{
+    const int index = m_baby->findText(previous, Qt::MatchExactly);
+    if (index >= 0) {
+        const QSignalBlocker block(m_baby);
+        m_baby->setCurrentIndex(index);
+        return;
+    }
+    if (m_baby->currentText() != previous)
+        RzComboBox3Select();
+}
+
+// Built once per run, from the years of the baby shown first: it keeps its items when
+// another baby is chosen or a gift opens a new year.
+void LuckyMoneyPage::FillLuckyYearFilter()
+{
+    const QSignalBlocker block(m_year);
+    m_year->clear();
+    m_year->addItem(AllYearsText());
+    for (int year : LuckyMoneyYears(m_context.dm.db(), babyId()))
+        m_year->addItem(YearText(year));
+    m_year->setCurrentIndex(0);
+}
+
+void LuckyMoneyPage::ReloadLuckyMoney()
+{
+    const SqlStatement st = LuckyMoneyListStatement(babyId(), m_year->currentText(), m_order->currentText());
+    openQuery(st.sql, st.params);
+}
+
+void LuckyMoneyPage::FillLuckyChart()
+{
+    QStringList labels;
+    QList<double> sums;
+    double total = 0.0;
+    for (const auto &[year, sum] : LuckyMoneyYearSums(m_context.dm.db(), babyId())) {
+        labels.append(YearText(year));
+        sums.append(sum);
+        total += sum;
+    }
+    m_chart->setBars(labels, sums);
+    m_chartTotal->setText(ChartTotalText(total));
+}
+
+void LuckyMoneyPage::RzComboBox3Select()
+{
+    FillLuckyChart();
+    ReloadLuckyMoney(); // the year filter keeps its items and its choice
+}
+
+void LuckyMoneyPage::RzComboBox19Select()
+{
+    m_context.dm.WriteSetting(m_order->objectName(), m_order->currentText());
+    ReloadLuckyMoney();
+}
+
+void LuckyMoneyPage::SpeedButton10Click()
+{
+    if (m_baby->count() == 0) {
+        m_context.prompter().show(m_shell.window(), QStringLiteral("请先填写宝宝信息！"), Prompter::Icon::Warning);
+        return;
+    }
+    m_form6->show();
+    m_form6->raise();
+    m_form6->activateWindow();
+}
+
+void LuckyMoneyPage::SpeedButton9Click()
+{
+    if (DeleteSelectedRows(m_grid, m_context, m_shell.window()))
+        FillLuckyChart();
+}
+
+void LuckyMoneyPage::SpeedButton11Click()
+{
+    PostGridEdits(m_grid, m_context, m_shell.window());
+    FillLuckyChart();
+}
+
+void LuckyMoneyPage::SpeedButton31Click()
+{
+    ExportGrid(*m_grid, m_footer, m_context, m_shell.window(), QStringLiteral("宝宝压岁钱.xls"));
+}
+
+void LuckyMoneyPage::SpeedButton32Click()
+{
+    ShowGridPrintPreview(SnapshotGrid(*m_grid, m_footer), m_shell.window());
+}
+
+void LuckyMoneyPage::giftAdded()
+{
+    // The new row stands at the end of the list: show it, and its year in the chart.
+    const int last = m_context.dm.ADOQyasuiqian.recordCount() - 1;
+    if (last >= 0) {
+        m_grid->selectRow(last);
+        m_grid->scrollToBottom();
+    }
+    FillLuckyChart();
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "app/widgets/recordpage.h"
+
+#include <memory>
+
+struct AppContext;
+class BarChartView;
+class ClickPanel;
+class DataGrid;
+class GridFooter;
+class ModePair;
+class QComboBox;
+class QLabel;
+class QToolButton;
+class TForm6;
+
+// The page "压岁钱" (tsNev4): one baby's lucky money in a grid with a year filter, a
+// sort order, browse/modify modes and a toolbar, and a bar chart of the yearly sums
+// below. It owns the entry dialog TForm6.
+class LuckyMoneyPage : public RecordPage
+{
+    Q_OBJECT
+
+public:
+    LuckyMoneyPage(AppContext &context, Shell &shell, QWidget *parent = nullptr);
+    ~LuckyMoneyPage() override;
+
+    void pageShown() override { tsNev4Show(); }
+    void aboutToQuit() override;
+
+    /// The baby the selector shows; 0 when it names none.
+    int babyId();
+    void ReloadLuckyMoney();
+    void FillLuckyYearFilter();
+    void FillLuckyChart();
+
+    DataGrid *grid() const { return m_grid; }
+    GridFooter *footer() const { return m_footer; }
+    BarChartView *chart() const { return m_chart; }
+    TForm6 &entryDialog() const { return *m_form6; }
+
+private:
+    QWidget *buildTopBar();
+    QWidget *buildGridArea();
+    QWidget *buildChartArea();
+    QToolButton *toolButton(const QString &name, const QString &text, const QString &glyph);
+    void setUpGrid();
+    void openQuery(const QString &sql, const QVariantList &params);
+
+    void tsNev4Show();
+    void keepBabyChoice(const QString &previous);
+    void RzComboBox3Select();
+    void RzComboBox19Select();
+    void RzComboBox20Select() { ReloadLuckyMoney(); }
+    void SpeedButton10Click();
+    void SpeedButton9Click();
+    void SpeedButton11Click();
+    void SpeedButton31Click();
+    void SpeedButton32Click();
+    void giftAdded();
+
+    AppContext &m_context;
+    Shell &m_shell;
+    bool m_shown = false;
+    QComboBox *m_baby = nullptr;  // RzComboBox3
+    QComboBox *m_year = nullptr;  // RzComboBox20
+    QComboBox *m_order = nullptr; // RzComboBox19
+    ClickPanel *m_browse = nullptr;
+    ClickPanel *m_modify = nullptr;
+    ModePair *m_modes = nullptr;
+    DataGrid *m_grid = nullptr;
+    GridFooter *m_footer = nullptr;
+    BarChartView *m_chart = nullptr; // Chart4
+    QLabel *m_chartTotal = nullptr;  // RzPanel127
+    std::unique_ptr<TForm6> m_form6;
+};

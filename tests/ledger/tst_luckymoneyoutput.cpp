@@ -1,0 +1,128 @@
+#include "tests/ledger/luckymoneypagefixture.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+
+// The lucky-money export is read back by xlrd and its printout by pdftotext.
+class TstLuckyMoneyOutput : public QObject
+{
+    Q_OBJECT
+
+private:
+    QString m_python;
+
+    QJsonObject readXls(const QString &path)
+    {
+        QProcess p;
+        p.start(m_python, {QStringLiteral(READXLS_SCRIPT), path});
+        if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+            qWarning().noquote() << QString::fromUtf8(p.readAllStandardError());
+            return {};
+        }
+        return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    }
+
+    static QString pdfText(const QString &path)
+    {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+        if (!p.waitForFinished(60000) || p.exitCode() != 0)
+            return {};
+        // A CJK font may name some glyphs by their radical code points (⽇ for 日).
+        QString text = QString::fromUtf8(p.readAllStandardOutput());
+        for (QChar &c : text) {
+            if (c.unicode() >= 0x2E80 && c.unicode() <= 0x2FDF)
+                c = QString(c).normalized(QString::NormalizationForm_KC).at(0);
+        }
+        return text;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // Debian's python3-xlrd belongs to the system interpreter.
+        for (const QString &candidate :
+             {QStringLiteral("/usr/bin/python3"), QStandardPaths::findExecutable(QStringLiteral("python3"))}) {
+            QProcess p;
+            p.start(candidate, {QStringLiteral("-c"), QStringLiteral("import xlrd")});
+            if (!candidate.isEmpty() && p.waitForFinished(30000) && p.exitCode() == 0) {
+                m_python = candidate;
+                break;
+            }
+        }
+        QVERIFY2(!m_python.isEmpty(), "needs python3 with xlrd (python3-xlrd)");
+        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(),
+                 "needs pdftotext (poppler-utils)");
+    }
+
+    void exportHoldsTheListedGiftsAndTheFooter()
+    {
+        LuckyMoneyPageFixture f;
+        f.addGifts();
+        f.open();
+        f.choose(QStringLiteral("RzComboBox20"), QStringLiteral("2023年"));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("宝宝压岁钱.xls"));
+        f.fake.files.answers.enqueue({path});
+        QTest::mouseClick(f.find<QToolButton>(QStringLiteral("SpeedButton31")), Qt::LeftButton);
+        QCOMPARE(f.fake.prompter.last(), QStringLiteral("数据成功导出"));
+
+        const QJsonObject book = readXls(path);
+        QCOMPARE(book.value(QStringLiteral("sheet")).toString(), QStringLiteral("宝宝压岁钱")); // from the proposed name
+        const QJsonArray cells = book.value(QStringLiteral("cells")).toArray();
+        QCOMPARE(cells.size(), 4); // titles, two gifts, footer
+        QCOMPARE(cells.at(0).toArray(), (QJsonArray{QStringLiteral("宝宝"), QStringLiteral("日期"),
+                                                    QStringLiteral("压岁钱（元）"), QStringLiteral("备注")}));
+        QCOMPARE(cells.at(1).toArray(),
+                 (QJsonArray{QStringLiteral("小明"), QStringLiteral("2023-01-23"), 100.5, QStringLiteral("姑姑")}));
+        QCOMPARE(cells.at(2).toArray(),
+                 (QJsonArray{QStringLiteral("小明"), QStringLiteral("2023-01-22"), 500.0, QStringLiteral("爷爷")}));
+        QCOMPARE(cells.at(3).toArray(), (QJsonArray{QStringLiteral("合计"), QJsonValue(), 600.5, QJsonValue()}));
+    }
+
+    void printPreviewPrintsTheGridToAPdfFile()
+    {
+        LuckyMoneyPageFixture f;
+        f.addGifts();
+        f.open();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("preview.pdf"));
+        bool previewed = false;
+        // The preview is modal: print from it once it is up, as the user would, then close it.
+        QTimer::singleShot(0, this, [&] {
+            auto *dialog = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            previewed = true;
+            dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+            dialog->printer()->setOutputFileName(path);
+            dialog->findChild<QPrintPreviewWidget *>()->print();
+            dialog->reject();
+        });
+        QTest::mouseClick(f.find<QToolButton>(QStringLiteral("SpeedButton32")), Qt::LeftButton);
+        QVERIFY(previewed);
+        const QString text = pdfText(path);
+        for (const char *expected : {"宝宝", "日期", "压岁钱（元）", "备注", "小明", "2022-01-31", "外婆", "￥800.00"})
+            QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
+        // The footer row: "合计" and the sum in the amount column, on one line.
+        bool footerFound = false;
+        for (const QString &line : text.split(u'\n')) {
+            if (line.trimmed().startsWith(QStringLiteral("合计")))
+                footerFound = line.contains(QStringLiteral("￥1,650.50"));
+        }
+        QVERIFY2(footerFound, qPrintable(text));
+    }
+};
+
+QTEST_MAIN(TstLuckyMoneyOutput)
+#include "tst_luckymoneyoutput.moc"
