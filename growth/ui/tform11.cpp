@@ -1,0 +1,52 @@
+#include "growth/ui/tform11.h"
+
+#include "app/clock.h"
+#include "app/toplevel.h"
+#include "app/widgets/appcontext.h"
+#include "storage/datamodule.h"
+
+#include <QDateEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+TForm11::TForm11(AppContext &context, std::function<int()> babyId, QWidget *parent)
+    : SayingDialog(context, QStringLiteral("童人童语录入"), parent)
+    , m_babyId(std::move(babyId))
+{
+    setObjectName(QStringLiteral("Form11"));
+    datePicker()->setDate(appClock().today()); // FormCreate: later entries keep the chosen date
+    connect(saveButton(), &QPushButton::clicked, this, Guarded(this, &TForm11::RzBitBtn1Click));
+}
+
+void TForm11::showEvent(QShowEvent *event)
+{
+    SayingDialog::showEvent(event);
+    FormShow();
+}
+
+void TForm11::FormShow()
+{
+    memo()->clear();
+    memo()->setFocus();
+}
+
+void TForm11::RzBitBtn1Click()
+{
+    Prompter &prompter = m_context.prompter();
+    const int baby = m_babyId();
+    if (baby == 0) {
+        prompter.show(this, QStringLiteral("请先填写宝宝信息！"), Prompter::Icon::Warning);
+        return;
+    }
+    const QString saying = checkedSaying();
+    if (saying.isEmpty())
+        return;
+    if (!prompter.ask(this, QStringLiteral("真的要保存该条数据吗？"), Prompter::Icon::Question))
+        return;
+    m_context.dm.RunSql(QStringLiteral("insert into tongrentongyu (xmid, datee, trty) values (?, ?, ?)"),
+                        {baby, datePicker()->date(), saying});
+    memo()->clear(); // ready for the next saying
+    Q_EMIT sayingSaved();
+    prompter.show(this, QStringLiteral("数据保存成功"), Prompter::Icon::Information);
+    memo()->setFocus();
+}

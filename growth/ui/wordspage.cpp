@@ -1,0 +1,281 @@
+#include "growth/ui/wordspage.h"
+
+#include "app/textutil.h"
+#include "app/toplevel.h"
+#include "app/widgets/appcontext.h"
+#include "app/widgets/babyselector.h"
+#include "app/widgets/datagrid.h"
+#include "app/widgets/gridactions.h"
+#include "app/widgets/icons.h"
+#include "app/widgets/settingcontrols.h"
+#include "growth/growthrecords.h"
+#include "growth/ui/tform11.h"
+#include "growth/ui/tform12.h"
+#include "growth/wordpages.h"
+#include "storage/datamodule.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const QColor kToolbarGlyph(204, 0, 1);
+
+// The sayings grid: cell texts sit on the bottom of their rows, whichever delegate
+// draws them (the baby column has one of its own).
+class WordsGrid : public DataGrid
+{
+public:
+    using DataGrid::DataGrid;
+
+protected:
+    void initViewItemOption(QStyleOptionViewItem *option) const override
+    {
+        DataGrid::initViewItemOption(option);
+        option->displayAlignment = Qt::AlignLeft | Qt::AlignBottom;
+    }
+};
+
+QLabel *numberPanel(const QString &name, const QString &text, QWidget *parent)
+{
+    auto *panel = new QLabel(text, parent);
+    panel->setObjectName(name);
+    panel->setFrameShape(QFrame::StyledPanel);
+    panel->setAlignment(Qt::AlignCenter);
+    panel->setMinimumWidth(32);
+    return panel;
+}
+} // namespace
+
+WordsPage::WordsPage(AppContext &context, Shell &shell, QWidget *parent)
+    : RecordPage(parent)
+    , m_context(context)
+    , m_shell(shell)
+{
+    setObjectName(QStringLiteral("WordsPage"));
+    QWidget *topBar = buildTopBar();
+    setUpGrid();
+    QWidget *pageBar = buildPageBar();
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(topBar);
+    layout->addWidget(m_grid, 1);
+    layout->addWidget(pageBar);
+
+    // Children of the page, shown as windows of their own over the main window.
+    m_form11 = new TForm11(context, [this] { return babyId(); }, this);
+    m_form12 = new TForm12(context, this);
+    connect(m_form11, &TForm11::sayingSaved, this, Guarded(this, &WordsPage::sayingSaved));
+}
+
+QWidget *WordsPage::buildTopBar()
+{
+    auto *bar = new QWidget(this);
+    m_baby = new QComboBox(bar);
+    m_baby->setObjectName(QStringLiteral("RzComboBox7"));
+    m_baby->setMinimumWidth(120);
+    IgnoreMouseWheel(m_baby);
+    m_order = new QComboBox(bar);
+    m_order->setObjectName(QStringLiteral("RzComboBox22"));
+    m_order->addItems({QStringLiteral("按日期降序"), QStringLiteral("按日期升序")});
+    m_order->setCurrentIndex(0);
+
+    auto *layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new QLabel(QStringLiteral("宝宝"), bar));
+    layout->addWidget(m_baby);
+    layout->addWidget(new QLabel(QStringLiteral("    初始值"), bar));
+    layout->addWidget(m_order);
+    layout->addStretch();
+    const struct
+    {
+        const char *name;
+        const char *text;
+        const char *glyph;
+        void (WordsPage::*handler)();
+    } buttons[] = {
+        {"SpeedButton14", "录入", "录", &WordsPage::SpeedButton14Click},
+        {"SpeedButton12", "删除", "删", &WordsPage::SpeedButton12Click},
+    };
+    for (const auto &b : buttons) {
+        auto *button = new QToolButton(bar);
+        button->setObjectName(QString::fromLatin1(b.name));
+        button->setText(QString::fromUtf8(b.text));
+        button->setIcon(Icons::glyph(QString::fromUtf8(b.glyph), kToolbarGlyph));
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setAutoRaise(true);
+        layout->addWidget(button);
+        connect(button, &QToolButton::clicked, this, Guarded(this, b.handler));
+    }
+    connect(m_baby, &QComboBox::activated, this, Guarded(this, &WordsPage::RzComboBox7Select));
+    connect(m_order, &QComboBox::activated, this, Guarded(this, &WordsPage::RzComboBox22Select));
+    return bar;
+}
+
+QWidget *WordsPage::buildPageBar()
+{
+    auto *bar = new QWidget(this);
+    m_pageNumber = numberPanel(QStringLiteral("RzPanel213"), QStringLiteral("1"), bar);
+    m_pageCount = numberPanel(QStringLiteral("RzPanel215"), QStringLiteral("0"), bar);
+    m_pages = new QComboBox(bar);
+    m_pages->setObjectName(QStringLiteral("RzComboBox23"));
+    m_pages->addItem(QStringLiteral("1"));
+    m_pages->setMinimumWidth(60);
+    auto *layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addStretch();
+    layout->addWidget(new QLabel(QStringLiteral("第"), bar));
+    layout->addWidget(m_pageNumber);
+    layout->addWidget(new QLabel(QStringLiteral("页/共"), bar));
+    layout->addWidget(m_pageCount);
+    layout->addWidget(new QLabel(QStringLiteral("页"), bar));
+    layout->addWidget(m_pages);
+    connect(m_pages, &QComboBox::activated, this, Guarded(this, &WordsPage::RzComboBox23Select));
+    return bar;
+}
+
+void WordsPage::setUpGrid()
+{
+    m_grid = new WordsGrid(QStringLiteral("DBGridEh4"), this);
+    Dataset &words = m_context.dm.ADOQtrty;
+    // Opened empty first, so that the grid knows the fields before the first page loads.
+    const WordsPageStatement st = WordsPageSql(0, 1, true);
+    words.close();
+    words.setSql(st.sql);
+    words.open(st.params);
+    m_grid->setDataset(&words);
+    m_grid->setColumns({{QStringLiteral("xmid"), QString(), 60},
+                        {QStringLiteral("datee"), QString(), 90},
+                        {QStringLiteral("trty"), QString(), 510}});
+    m_grid->setToolTip(QStringLiteral("请双击记录进行修改操作"));
+    m_grid->horizontalHeader()->hide();
+    m_grid->verticalHeader()->hide();
+    m_grid->setWordWrap(true);
+    // Each row as high as its text; the rows follow a changed saying or column width.
+    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FollowCurrentRow(m_grid);
+    connect(m_grid, &QAbstractItemView::doubleClicked, this,
+            Guarded([this](const QModelIndex &index) { DBGridEh4DblClick(index); }));
+}
+
+int WordsPage::babyId()
+{
+    return m_context.dm.BabyIdByName(m_baby->currentText());
+}
+
+int WordsPage::chosenPage() const
+{
+    return DigitsOnly(m_pages->currentText()).toInt();
+}
+
+int WordsPage::CountWordPages()
+{
+    return ::CountWordPages(m_context.dm.ADOQcom, babyId());
+}
+
+void WordsPage::RebuildPageList()
+{
+    const int previous = chosenPage();
+    const int count = CountWordPages();
+    const int page = ChooseWordPage(previous, count);
+    const QSignalBlocker block(m_pages);
+    m_pages->clear();
+    for (int p = 1; p <= count; ++p)
+        m_pages->addItem(QString::number(p));
+    m_pages->setCurrentIndex(page - 1);
+    m_pageNumber->setText(QString::number(page));
+    m_pageCount->setText(QString::number(count));
+}
+
+void WordsPage::LoadWordsPage()
+{
+    const WordsPageStatement st = WordsPageSql(babyId(), chosenPage(), IsNewestFirst(m_order->currentText()));
+    Dataset &words = m_context.dm.ADOQtrty;
+    words.close();
+    words.setSql(st.sql);
+    words.open(st.params);
+}
+
+void WordsPage::tsNev8Show()
+{
+    TDM &dm = m_context.dm;
+    const QString previous = m_baby->currentText();
+    FillBabySelector(m_baby, dm);
+    FillBabyColumn(m_grid, 0, dm);
+    if (m_shown) {
+        keepBabyChoice(previous);
+        return;
+    }
+    m_shown = true;
+    LoadComboSetting(m_order, dm, QStringLiteral("Rzcombobox22"));
+    RebuildPageList();
+    LoadWordsPage();
+}
+
+// Refilling the selector must not leave it naming another baby than the one listed:
+// the previous choice stays; if that baby is gone, the page follows the first one.
+void WordsPage::keepBabyChoice(const QString &previous)
+{
+    const int index = m_baby->findText(previous, Qt::MatchExactly);
+    if (index >= 0) {
+        const QSignalBlocker block(m_baby);
+        m_baby->setCurrentIndex(index);
+        return;
+    }
+    if (m_baby->currentText() != previous)
+        RzComboBox7Select();
+}
+
+void WordsPage::RzComboBox7Select()
+{
+    RebuildPageList();
+    LoadWordsPage();
+}
+
+void WordsPage::RzComboBox22Select()
+{
+    m_context.dm.WriteSetting(m_order->objectName(), m_order->currentText());
+    LoadWordsPage();
+}
+
+void WordsPage::RzComboBox23Select()
+{
+    m_pageNumber->setText(m_pages->currentText());
+    LoadWordsPage();
+}
+
+void WordsPage::SpeedButton14Click()
+{
+    if (m_baby->count() == 0) {
+        m_context.prompter().show(m_shell.window(), QStringLiteral("请先填写宝宝信息！"), Prompter::Icon::Warning);
+        return;
+    }
+    m_form11->open();
+}
+
+void WordsPage::SpeedButton12Click()
+{
+    if (!DeleteSelectedRows(m_grid, m_context, m_shell.window()))
+        return;
+    RebuildPageList();
+    LoadWordsPage();
+}
+
+void WordsPage::DBGridEh4DblClick(const QModelIndex &index)
+{
+    Dataset &words = m_context.dm.ADOQtrty;
+    if (!index.isValid() || words.recordCount() == 0)
+        return;
+    words.moveTo(index.row());
+    m_form12->open();
+}
+
+void WordsPage::sayingSaved()
+{
+    RebuildPageList();
+    LoadWordsPage();
+}
