@@ -15,8 +15,10 @@
 #include <QVBoxLayout>
 
 GrowthEntryDialog::GrowthEntryDialog(AppContext &context, Dataset &records, std::function<int()> babyId,
-                                     const Texts &texts, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+                                     const Texts &texts)
+    // It stays open beside the main window and above it, as the expense entry does.
+    : QDialog(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                           | Qt::WindowCloseButtonHint)
     , m_context(context)
     , m_records(records)
     , m_babyId(std::move(babyId))

@@ -34,8 +34,7 @@ public:
     };
 
     /// records: the grid dataset of the kind; babyId: the baby the page shows (0: none).
-    GrowthEntryDialog(AppContext &context, Dataset &records, std::function<int()> babyId, const Texts &texts,
-                      QWidget *parent);
+    GrowthEntryDialog(AppContext &context, Dataset &records, std::function<int()> babyId, const Texts &texts);
 
     QDateEdit *datePicker() const { return m_date; }
 

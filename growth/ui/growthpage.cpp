@@ -130,6 +130,8 @@ GrowthPage::GrowthPage(AppContext &context, Shell &shell, QWidget *parent)
     layout->addWidget(m_tabs, 1);
 }
 
+GrowthPage::~GrowthPage() = default;
+
 void GrowthPage::setUpGrid(SubPage &s)
 {
     const KindLayout &l = layoutOf(s.kind);
@@ -232,13 +234,13 @@ QWidget *GrowthPage::buildTopBar()
 void GrowthPage::setUpDialogs()
 {
     auto baby = [this] { return babyId(); };
-    // Children of the page, shown as windows of their own over the main window.
-    m_subs[0].dialog = new TForm25(m_context, baby, this);
-    m_subs[1].dialog = new TForm26(m_context, baby, this);
-    m_subs[2].dialog = new TForm27(m_context, baby, this);
-    m_subs[3].dialog = new TForm28(m_context, baby, this);
+    // Windows of their own, outside the main window's tree of controls.
+    m_subs[0].dialog = std::make_unique<TForm25>(m_context, baby);
+    m_subs[1].dialog = std::make_unique<TForm26>(m_context, baby);
+    m_subs[2].dialog = std::make_unique<TForm27>(m_context, baby);
+    m_subs[3].dialog = std::make_unique<TForm28>(m_context, baby);
     for (const SubPage &s : m_subs) {
-        connect(s.dialog, &GrowthEntryDialog::recordSaved, this, Guarded([this, &s] { recordSaved(s); }));
+        connect(s.dialog.get(), &GrowthEntryDialog::recordSaved, this, Guarded([this, &s] { recordSaved(s); }));
     }
 }
 
@@ -329,7 +331,7 @@ void GrowthPage::SpeedButton19Click()
         m_context.prompter().show(m_shell.window(), QStringLiteral("请先填写宝宝信息！"), Prompter::Icon::Warning);
         return;
     }
-    GrowthEntryDialog *dialog = sub(shownKind()).dialog;
+    GrowthEntryDialog *dialog = sub(shownKind()).dialog.get();
     dialog->show();
     dialog->raise();
     dialog->activateWindow();

@@ -3,6 +3,8 @@
 #include "app/widgets/recordpage.h"
 #include "growth/growthrecords.h"
 
+#include <memory>
+
 struct AppContext;
 class ClickPanel;
 class DataGrid;
@@ -24,6 +26,7 @@ class GrowthPage : public RecordPage
 
 public:
     GrowthPage(AppContext &context, Shell &shell, QWidget *parent = nullptr);
+    ~GrowthPage() override;
 
     void pageShown() override { tsNev7Show(); }
 
@@ -34,7 +37,7 @@ public:
 
     DataGrid *grid(GrowthKind kind) const { return sub(kind).grid; }
     ModePair *modes(GrowthKind kind) const { return sub(kind).modes; }
-    GrowthEntryDialog *entryDialog(GrowthKind kind) const { return sub(kind).dialog; }
+    GrowthEntryDialog *entryDialog(GrowthKind kind) const { return sub(kind).dialog.get(); }
     GrowthChartView *heightChart() const { return m_heightChart; }
     GrowthChartView *weightChart() const { return m_weightChart; }
     /// The kind of the sub-page showing.
@@ -47,7 +50,7 @@ private:
         Dataset *records = nullptr;
         DataGrid *grid = nullptr;
         ModePair *modes = nullptr;
-        GrowthEntryDialog *dialog = nullptr;
+        std::unique_ptr<GrowthEntryDialog> dialog;
         GrowthChartView *chart = nullptr; // heights and weights only
     };
 

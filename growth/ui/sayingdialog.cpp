@@ -11,14 +11,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-SayingDialog::SayingDialog(AppContext &context, const QString &caption, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+SayingDialog::SayingDialog(AppContext &context, const QString &caption)
+    : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
     , m_context(context)
     , m_date(new QDateEdit(this))
     , m_memo(new QPlainTextEdit(this))
     , m_save(new QPushButton(QStringLiteral("保存"), this))
 {
     setWindowTitle(caption);
+    // Modal: the page behind waits while a saying is entered or corrected.
+    setWindowModality(Qt::ApplicationModal);
     m_date->setObjectName(QStringLiteral("DateTimePicker1"));
     m_date->setCalendarPopup(true);
     m_date->setDisplayFormat(DateFormats::shortDate());

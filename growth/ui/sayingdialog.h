@@ -19,7 +19,7 @@ public:
     QPushButton *saveButton() const { return m_save; }
 
 protected:
-    SayingDialog(AppContext &context, const QString &caption, QWidget *parent);
+    SayingDialog(AppContext &context, const QString &caption);
 
     /// The memo's text without surrounding blanks, or an empty text after telling the
     /// user why it cannot be saved (nothing entered, or longer than the column holds).

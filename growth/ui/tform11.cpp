@@ -9,8 +9,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-TForm11::TForm11(AppContext &context, std::function<int()> babyId, QWidget *parent)
-    : SayingDialog(context, QStringLiteral("童人童语录入"), parent)
+TForm11::TForm11(AppContext &context, std::function<int()> babyId)
+    : SayingDialog(context, QStringLiteral("童人童语录入"))
     , m_babyId(std::move(babyId))
 {
     setObjectName(QStringLiteral("Form11"));

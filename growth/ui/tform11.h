@@ -11,7 +11,7 @@ class TForm11 : public SayingDialog
 
 public:
     /// babyId names the baby the page's selector shows (0: none).
-    TForm11(AppContext &context, std::function<int()> babyId, QWidget *parent);
+    TForm11(AppContext &context, std::function<int()> babyId);
 
 Q_SIGNALS:
     /// A saying was added to tongrentongyu.

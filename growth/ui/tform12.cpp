@@ -8,8 +8,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-TForm12::TForm12(AppContext &context, QWidget *parent)
-    : SayingDialog(context, QStringLiteral("童人童语修改"), parent)
+TForm12::TForm12(AppContext &context)
+    : SayingDialog(context, QStringLiteral("童人童语修改"))
 {
     setObjectName(QStringLiteral("Form12"));
     connect(saveButton(), &QPushButton::clicked, this, Guarded(this, &TForm12::RzBitBtn1Click));

@@ -9,7 +9,7 @@ class TForm12 : public SayingDialog
     Q_OBJECT
 
 public:
-    TForm12(AppContext &context, QWidget *parent);
+    TForm12(AppContext &context);
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -6,11 +6,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-TForm25::TForm25(AppContext &context, std::function<int()> babyId, QWidget *parent)
+TForm25::TForm25(AppContext &context, std::function<int()> babyId)
     : GrowthEntryDialog(context, context.dm.ADOQyimiao, std::move(babyId),
                         {QStringLiteral("录入疫苗接种记录"), QStringLiteral("接种日期"),
-                         QStringLiteral("真的要保存该条疫苗记录吗？")},
-                        parent)
+                         QStringLiteral("真的要保存该条疫苗记录吗？")})
     , m_vaccine(new QLineEdit(this))
     , m_remark(NewMemo(QStringLiteral("Memo1"), this))
 {

@@ -10,7 +10,7 @@ class TForm25 : public GrowthEntryDialog
     Q_OBJECT
 
 public:
-    TForm25(AppContext &context, std::function<int()> babyId, QWidget *parent);
+    TForm25(AppContext &context, std::function<int()> babyId);
 
 protected:
     FieldValues values() const override;

@@ -6,11 +6,10 @@
 #include <QDoubleSpinBox>
 #include <QPlainTextEdit>
 
-TForm26::TForm26(AppContext &context, std::function<int()> babyId, QWidget *parent)
+TForm26::TForm26(AppContext &context, std::function<int()> babyId)
     : GrowthEntryDialog(context, context.dm.ADOQshengao, std::move(babyId),
                         {QStringLiteral("录入身高"), QStringLiteral("测量日期"),
-                         QStringLiteral("真的要保存该条身高记录吗？")},
-                        parent)
+                         QStringLiteral("真的要保存该条身高记录吗？")})
     , m_measure(NewMeasureEdit(this))
     , m_remark(NewMemo(QStringLiteral("Memo1"), this))
 {

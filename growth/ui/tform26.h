@@ -8,7 +8,7 @@ class TForm26 : public GrowthEntryDialog
     Q_OBJECT
 
 public:
-    TForm26(AppContext &context, std::function<int()> babyId, QWidget *parent);
+    TForm26(AppContext &context, std::function<int()> babyId);
 
     QDoubleSpinBox *measureEdit() const { return m_measure; }
 

@@ -6,11 +6,10 @@
 #include <QDoubleSpinBox>
 #include <QPlainTextEdit>
 
-TForm27::TForm27(AppContext &context, std::function<int()> babyId, QWidget *parent)
+TForm27::TForm27(AppContext &context, std::function<int()> babyId)
     : GrowthEntryDialog(context, context.dm.ADOQtizhong, std::move(babyId),
                         {QStringLiteral("录入体重"), QStringLiteral("测量日期"),
-                         QStringLiteral("真的要保存该条体重记录吗？")},
-                        parent)
+                         QStringLiteral("真的要保存该条体重记录吗？")})
     , m_measure(NewMeasureEdit(this))
     , m_remark(NewMemo(QStringLiteral("Memo1"), this))
 {

@@ -8,7 +8,7 @@ class TForm27 : public GrowthEntryDialog
     Q_OBJECT
 
 public:
-    TForm27(AppContext &context, std::function<int()> babyId, QWidget *parent);
+    TForm27(AppContext &context, std::function<int()> babyId);
 
     QDoubleSpinBox *measureEdit() const { return m_measure; }
 

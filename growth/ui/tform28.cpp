@@ -6,11 +6,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-TForm28::TForm28(AppContext &context, std::function<int()> babyId, QWidget *parent)
+TForm28::TForm28(AppContext &context, std::function<int()> babyId)
     : GrowthEntryDialog(context, context.dm.ADOQjiankang, std::move(babyId),
                         {QStringLiteral("录入健康信息"), QStringLiteral("就诊日期"),
-                         QStringLiteral("真的要保存该条健康信息吗？")},
-                        parent)
+                         QStringLiteral("真的要保存该条健康信息吗？")})
     , m_hospital(new QLineEdit(this))
     , m_illness(NewMemo(QStringLiteral("Memo1"), this))
     , m_details(NewMemo(QStringLiteral("Memo2"), this))

@@ -10,7 +10,7 @@ class TForm28 : public GrowthEntryDialog
     Q_OBJECT
 
 public:
-    TForm28(AppContext &context, std::function<int()> babyId, QWidget *parent);
+    TForm28(AppContext &context, std::function<int()> babyId);
 
 protected:
     FieldValues values() const override;

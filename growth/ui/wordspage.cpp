@@ -65,11 +65,13 @@ WordsPage::WordsPage(AppContext &context, Shell &shell, QWidget *parent)
     layout->addWidget(m_grid, 1);
     layout->addWidget(pageBar);
 
-    // Children of the page, shown as windows of their own over the main window.
-    m_form11 = new TForm11(context, [this] { return babyId(); }, this);
-    m_form12 = new TForm12(context, this);
-    connect(m_form11, &TForm11::sayingSaved, this, Guarded(this, &WordsPage::sayingSaved));
+    // Windows of their own, outside the main window's tree of controls.
+    m_form11 = std::make_unique<TForm11>(context, [this] { return babyId(); });
+    m_form12 = std::make_unique<TForm12>(context);
+    connect(m_form11.get(), &TForm11::sayingSaved, this, Guarded(this, &WordsPage::sayingSaved));
 }
+
+WordsPage::~WordsPage() = default;
 
 QWidget *WordsPage::buildTopBar()
 {
@@ -254,7 +256,7 @@ void WordsPage::SpeedButton14Click()
         m_context.prompter().show(m_shell.window(), QStringLiteral("请先填写宝宝信息！"), Prompter::Icon::Warning);
         return;
     }
-    m_form11->open();
+    m_form11->show();
 }
 
 void WordsPage::SpeedButton12Click()
@@ -271,7 +273,7 @@ void WordsPage::DBGridEh4DblClick(const QModelIndex &index)
     if (!index.isValid() || words.recordCount() == 0)
         return;
     words.moveTo(index.row());
-    m_form12->open();
+    m_form12->show();
 }
 
 void WordsPage::sayingSaved()

@@ -2,6 +2,8 @@
 
 #include "app/widgets/recordpage.h"
 
+#include <memory>
+
 struct AppContext;
 class DataGrid;
 class QComboBox;
@@ -19,6 +21,7 @@ class WordsPage : public RecordPage
 
 public:
     WordsPage(AppContext &context, Shell &shell, QWidget *parent = nullptr);
+    ~WordsPage() override;
 
     void pageShown() override { tsNev8Show(); }
 
@@ -29,8 +32,8 @@ public:
     void LoadWordsPage();
 
     DataGrid *grid() const { return m_grid; }
-    TForm11 *entryDialog() const { return m_form11; }
-    TForm12 *changeDialog() const { return m_form12; }
+    TForm11 *entryDialog() const { return m_form11.get(); }
+    TForm12 *changeDialog() const { return m_form12.get(); }
 
 private:
     QWidget *buildTopBar();
@@ -57,6 +60,6 @@ private:
     QLabel *m_pageNumber = nullptr;    // RzPanel213
     QLabel *m_pageCount = nullptr;     // RzPanel215
     DataGrid *m_grid = nullptr;        // DBGridEh4
-    TForm11 *m_form11 = nullptr;
-    TForm12 *m_form12 = nullptr;
+    std::unique_ptr<TForm11> m_form11;
+    std::unique_ptr<TForm12> m_form12;
 };

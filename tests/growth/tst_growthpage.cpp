@@ -103,8 +103,10 @@ private Q_SLOTS:
         QCOMPARE(heights->pointValues(), (QList<double>{50, 51, 68.5}));
         QCOMPARE(heights->pointPositions(), (QList<double>{0, 1, 2}));
         QCOMPARE(heights->pointLabels(),
-                 (QStringList{QStringLiteral("2024-01-01"), QStringLiteral("2024-01-02"), QStringLiteral("2024-07-01")}));
-        QCOMPARE(heights->legendTexts(), (QStringList{QStringLiteral("50"), QStringLiteral("51"), QStringLiteral("68.5")}));
+                 (QStringList{QStringLiteral("2024-01-01"), QStringLiteral("2024-01-02"),
+                              QStringLiteral("2024-07-01")}));
+        QCOMPARE(heights->legendTexts(),
+                 (QStringList{QStringLiteral("50"), QStringLiteral("51"), QStringLiteral("68.5")}));
         QVERIFY(heights->pointColor(0) != heights->pointColor(1));
         QVERIFY(heights->pointColor(1) != heights->pointColor(2));
         QVERIFY(heights->chart()->title().isEmpty());

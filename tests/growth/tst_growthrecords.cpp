@@ -34,7 +34,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("order");
         QTest::addColumn<QList<int>>("expected");
         // Rows 1 and 3 share a date; row 4 is the other baby's.
-        for (GrowthKind kind : {GrowthKind::Vaccinations, GrowthKind::Heights, GrowthKind::Weights, GrowthKind::Health}) {
+        for (GrowthKind kind :
+             {GrowthKind::Vaccinations, GrowthKind::Heights, GrowthKind::Weights, GrowthKind::Health}) {
             const QByteArray table = GrowthTable(kind).toLatin1();
             QTest::newRow(table + " newest first") << int(kind) << QStringLiteral("按日期降序") << QList<int>{3, 1, 2};
             QTest::newRow(table + " oldest first") << int(kind) << QStringLiteral("按日期升序") << QList<int>{2, 1, 3};

@@ -35,7 +35,8 @@ QList<int> addSayings(Fixture &f, int xmid, int count, const QDate &firstDay = Q
 QString pageBar(Fixture &f)
 {
     return QStringLiteral("第%1页/共%2页")
-        .arg(f.find<QLabel>(QStringLiteral("RzPanel213"))->text(), f.find<QLabel>(QStringLiteral("RzPanel215"))->text());
+        .arg(f.find<QLabel>(QStringLiteral("RzPanel213"))->text(),
+             f.find<QLabel>(QStringLiteral("RzPanel215"))->text());
 }
 
 QStringList pageItems(Fixture &f)
