@@ -35,6 +35,7 @@ QMessageBox::Icon toQt(Prompter::Icon icon)
 void QtPrompter::show(QWidget *parent, const QString &text, Icon icon)
 {
     QMessageBox box(toQt(icon), QApplication::applicationDisplayName(), text, QMessageBox::Ok, parent);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
     box.exec();
 }
 
