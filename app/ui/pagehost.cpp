@@ -1,5 +1,6 @@
 #include "app/ui/pagehost.h"
 
+#include <QApplication>
 #include <QVBoxLayout>
 
 PageHost::PageHost(const QString &name, PageFactory factory, AppContext &context, Shell &shell, QWidget *parent)
@@ -18,6 +19,10 @@ void PageHost::showPage()
     if (!m_page) {
         m_page = m_factory(m_context, m_shell, this);
         layout()->addWidget(m_page);
+        // The page's dialogs are windows of their own, built with it.
+        for (QWidget *window : QApplication::topLevelWidgets())
+            NameControlsForAccessibility(window);
+        NameControlsForAccessibility(m_page);
     }
     m_page->pageShown();
 }

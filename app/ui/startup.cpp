@@ -43,6 +43,8 @@ void StartUp::createWindows()
     m_form1 = std::make_unique<TForm1>(*m_context);
     connectDatabase();
     createDialogs();
+    for (QWidget *window : QApplication::topLevelWidgets())
+        NameControlsForAccessibility(window);
 }
 
 void StartUp::connectDatabase()

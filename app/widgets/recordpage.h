@@ -52,6 +52,13 @@ public:
 /// input method was switched off, so Chinese can be typed everywhere.
 void ClearImeNames(QWidget *window);
 
+/// Gives every control under root that has no accessible name the text of its label
+/// (its buddy, its form row, or the label just before it in its layout), and buttons
+/// their caption, so that screen readers and desktop automation can tell them apart.
+void NameControlsForAccessibility(QWidget *root);
+/// Whether widget is a control a user types into or picks from.
+bool IsInputControl(const QWidget *widget);
+
 /// Keeps combo (a page's selector) from changing with the mouse wheel: its selection
 /// changes only through its drop-down list.
 void IgnoreMouseWheel(QWidget *widget);

@@ -24,6 +24,7 @@ TForm5::TForm5(AppContext &context)
     setObjectName(QStringLiteral("Form5"));
     setFixedSize(kListWidth, kListHeight);
     m_list->setObjectName(QStringLiteral("RzListBox1"));
+    m_list->setAccessibleName(QStringLiteral("消费项目"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_list);

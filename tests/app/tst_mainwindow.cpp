@@ -1,6 +1,7 @@
 #include "app/ui/startup.h"
 #include "app/ui/tform1.h"
 #include "app/widgets/clickpanel.h"
+#include "app/widgets/recordpage.h"
 #include "storage/programlayout.h"
 #include "tests/support/fakeservices.h"
 
@@ -181,6 +182,38 @@ private Q_SLOTS:
         f.dm().db().close(); // every statement now fails
         QTest::mouseClick(f.panel("lmtp1"), Qt::LeftButton);
         QCOMPARE(f.fakes.prompter.texts(), QStringList{QStringLiteral("数据库未连接")});
+    }
+
+    void everyControlIsNamedAndReachableFromTheKeyboard()
+    {
+        Fixture f;
+        for (int n = 1; n <= 10; ++n)
+            f.form().showPage(QStringLiteral("tsNev%1").arg(n));
+        QStringList unnamed;
+        QStringList unreachable;
+        QList<QWidget *> windows{&f.form()};
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            // A combo box's drop-down list is part of the combo box.
+            if (!windows.contains(w) && !w->inherits("QComboBoxPrivateContainer"))
+                windows.append(w);
+        }
+        for (QWidget *window : windows) {
+            for (QWidget *control : window->findChildren<QWidget *>()) {
+                // Parts of a composite control (a combo box's editor, a calendar's cells)
+                // are named and reached through the control itself.
+                bool inner = false;
+                for (QWidget *p = control->parentWidget(); p && p != window; p = p->parentWidget())
+                    inner = inner || IsInputControl(p) || p->inherits("QCalendarWidget");
+                if (inner || !IsInputControl(control))
+                    continue;
+                if (control->accessibleName().isEmpty())
+                    unnamed.append(control->objectName() + u'@' + window->objectName());
+                if (control->focusPolicy() == Qt::NoFocus)
+                    unreachable.append(control->objectName() + u'@' + window->objectName());
+            }
+        }
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u' ')));
+        QVERIFY2(unreachable.isEmpty(), qPrintable(unreachable.join(u' ')));
     }
 
     void aboutOpensTheMakersPage()
