@@ -14,6 +14,17 @@ void FillBabySelector(QComboBox *combo, TDM &dm)
     combo->setCurrentIndex(names.isEmpty() ? -1 : 0);
 }
 
+bool KeepBabyChoice(QComboBox *combo, const QString &previous)
+{
+    const int index = combo->findText(previous, Qt::MatchExactly);
+    if (index >= 0) {
+        const QSignalBlocker block(combo);
+        combo->setCurrentIndex(index);
+        return false;
+    }
+    return combo->currentText() != previous;
+}
+
 void FillBabyColumn(DataGrid *grid, int column, TDM &dm)
 {
     QStringList keys;

@@ -2,11 +2,17 @@
 
 class DataGrid;
 class QComboBox;
+class QString;
 class TDM;
 
 /// Fills a page's baby selector with the names of all babies and selects the first
 /// (nothing selected when there are none).
 void FillBabySelector(QComboBox *combo, TDM &dm);
+
+/// After a page refilled its selector, chooses again the baby that was chosen before
+/// (previous). Returns true when that baby is gone and the selector now shows another,
+/// so the page must reload for it.
+bool KeepBabyChoice(QComboBox *combo, const QString &previous);
 
 /// Makes column of grid show each baby's name in place of its id.
 void FillBabyColumn(DataGrid *grid, int column, TDM &dm);

@@ -281,26 +281,13 @@ void GrowthPage::tsNev7Show()
     for (const SubPage &s : m_subs)
         FillBabyColumn(s.grid, 0, dm);
     if (m_shown) {
-        keepBabyChoice(previous);
+        if (KeepBabyChoice(m_baby, previous))
+            RzComboBox6Select();
         return;
     }
     m_shown = true;
     LoadComboSetting(m_order, dm);
     reloadAll();
-}
-
-// Refilling the selector must not leave it naming another baby than the one listed:
-// the previous choice stays; if that baby is gone, the page follows the first one.
-void GrowthPage::keepBabyChoice(const QString &previous)
-{
-    const int index = m_baby->findText(previous, Qt::MatchExactly);
-    if (index >= 0) {
-        const QSignalBlocker block(m_baby);
-        m_baby->setCurrentIndex(index);
-        return;
-    }
-    if (m_baby->currentText() != previous)
-        RzComboBox6Select();
 }
 
 void GrowthPage::RzComboBox6Select()

@@ -61,7 +61,6 @@ private:
     void setUpDialogs();
 
     void tsNev7Show();
-    void keepBabyChoice(const QString &previous);
     void RzComboBox6Select();
     void czComboBox24Select();
     void SpeedButton19Click();

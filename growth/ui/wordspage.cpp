@@ -209,27 +209,14 @@ void WordsPage::tsNev8Show()
     FillBabySelector(m_baby, dm);
     FillBabyColumn(m_grid, 0, dm);
     if (m_shown) {
-        keepBabyChoice(previous);
+        if (KeepBabyChoice(m_baby, previous))
+            RzComboBox7Select();
         return;
     }
     m_shown = true;
     LoadComboSetting(m_order, dm, QStringLiteral("Rzcombobox22"));
     RebuildPageList();
     LoadWordsPage();
-}
-
-// Refilling the selector must not leave it naming another baby than the one listed:
-// the previous choice stays; if that baby is gone, the page follows the first one.
-void WordsPage::keepBabyChoice(const QString &previous)
-{
-    const int index = m_baby->findText(previous, Qt::MatchExactly);
-    if (index >= 0) {
-        const QSignalBlocker block(m_baby);
-        m_baby->setCurrentIndex(index);
-        return;
-    }
-    if (m_baby->currentText() != previous)
-        RzComboBox7Select();
 }
 
 void WordsPage::RzComboBox7Select()

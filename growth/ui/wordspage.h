@@ -42,7 +42,6 @@ private:
     int chosenPage() const;
 
     void tsNev8Show();
-    void keepBabyChoice(const QString &previous);
     void RzComboBox7Select();
     void RzComboBox22Select();
     void RzComboBox23Select();

@@ -231,7 +231,8 @@ void ExpensePage::tsNev3Show()
     FillBabySelector(m_baby, dm);
     FillBabyColumn(m_grid, 0, dm);
     if (m_shown) {
-        keepBabyChoice(previous);
+        if (KeepBabyChoice(m_baby, previous))
+            RzComboBox2Select();
         return;
     }
     m_shown = true;
@@ -248,20 +249,6 @@ void ExpensePage::tsNev3Show()
     m_charts->fillYearLists(years, today.year());
     ReloadExpenses();
     m_charts->FillYearChart();
-}
-
-// Refilling the selector must not leave it naming another baby than the one listed:
-// the previous choice stays; if that baby is gone, the page follows the first one.
-void ExpensePage::keepBabyChoice(const QString &previous)
-{
-    const int index = m_baby->findText(previous, Qt::MatchExactly);
-    if (index >= 0) {
-        const QSignalBlocker block(m_baby);
-        m_baby->setCurrentIndex(index);
-        return;
-    }
-    if (m_baby->currentText() != previous)
-        RzComboBox2Select();
 }
 
 void ExpensePage::RzComboBox2Select()

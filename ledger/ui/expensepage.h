@@ -52,7 +52,6 @@ private:
     void setUpGrid();
 
     void tsNev3Show();
-    void keepBabyChoice(const QString &previous);
     void RzComboBox2Select();
     void RzComboBox12Select(QComboBox *sender);
     void RzBitBtn1Click() { SearchExpenses(); }

@@ -209,7 +209,8 @@ void LuckyMoneyPage::tsNev4Show()
     FillBabySelector(m_baby, dm);
     FillBabyColumn(m_grid, 0, dm);
     if (m_shown) {
-        keepBabyChoice(previous);
+        if (KeepBabyChoice(m_baby, previous))
+            RzComboBox3Select();
         return;
     }
     m_shown = true;
@@ -218,20 +219,6 @@ void LuckyMoneyPage::tsNev4Show()
     FillLuckyYearFilter();
     ReloadLuckyMoney();
     FillLuckyChart();
-}
-
-// Refilling the selector must not leave it naming another baby than the one listed:
-// the previous choice stays; if that baby is gone, the page follows the first one.
-void LuckyMoneyPage::keepBabyChoice(const QString &previous)
-{
-    const int index = m_baby->findText(previous, Qt::MatchExactly);
-    if (index >= 0) {
-        const QSignalBlocker block(m_baby);
-        m_baby->setCurrentIndex(index);
-        return;
-    }
-    if (m_baby->currentText() != previous)
-        RzComboBox3Select();
 }
 
 // Built once per run, from the years of the baby shown first: it keeps its items when

@@ -49,7 +49,6 @@ private:
     void openQuery(const QString &sql, const QVariantList &params);
 
     void tsNev4Show();
-    void keepBabyChoice(const QString &previous);
     void RzComboBox3Select();
     void RzComboBox19Select();
     void RzComboBox20Select() { ReloadLuckyMoney(); }
