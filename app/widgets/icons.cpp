@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QPainter>
 #include <QPixmap>
+#include <QToolButton>
 
 namespace Icons {
 
@@ -35,3 +36,14 @@ QIcon application()
 }
 
 } // namespace Icons
+
+QToolButton *PageToolButton(QWidget *parent, const QString &name, const QString &text, const QString &glyph)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText(text);
+    button->setIcon(Icons::glyph(glyph, QColor(204, 0, 1)));
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setAutoRaise(true);
+    return button;
+}

@@ -26,7 +26,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor kToolbarGlyph(204, 0, 1);
 const QColor kModeGlyph(40, 110, 180);
 
 // The measurement columns are shown in red.
@@ -217,12 +216,8 @@ QWidget *GrowthPage::buildTopBar()
         {"SpeedButton23", "刷新", "刷", &GrowthPage::SpeedButton23Click},
     };
     for (const auto &b : buttons) {
-        auto *button = new QToolButton(bar);
-        button->setObjectName(QString::fromLatin1(b.name));
-        button->setText(QString::fromUtf8(b.text));
-        button->setIcon(Icons::glyph(QString::fromUtf8(b.glyph), kToolbarGlyph));
-        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        button->setAutoRaise(true);
+        QToolButton *button = PageToolButton(bar, QString::fromLatin1(b.name), QString::fromUtf8(b.text),
+                                             QString::fromUtf8(b.glyph));
         layout->addWidget(button);
         connect(button, &QToolButton::clicked, this, Guarded(this, b.handler));
     }

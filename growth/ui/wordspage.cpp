@@ -22,7 +22,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor kToolbarGlyph(204, 0, 1);
 
 // The sayings grid: cell texts sit on the bottom of their rows, whichever delegate
 // draws them (the baby column has one of its own).
@@ -103,12 +102,8 @@ QWidget *WordsPage::buildTopBar()
         {"SpeedButton12", "删除", "删", &WordsPage::SpeedButton12Click},
     };
     for (const auto &b : buttons) {
-        auto *button = new QToolButton(bar);
-        button->setObjectName(QString::fromLatin1(b.name));
-        button->setText(QString::fromUtf8(b.text));
-        button->setIcon(Icons::glyph(QString::fromUtf8(b.glyph), kToolbarGlyph));
-        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        button->setAutoRaise(true);
+        QToolButton *button = PageToolButton(bar, QString::fromLatin1(b.name), QString::fromUtf8(b.text),
+                                             QString::fromUtf8(b.glyph));
         layout->addWidget(button);
         connect(button, &QToolButton::clicked, this, Guarded(this, b.handler));
     }

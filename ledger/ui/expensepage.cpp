@@ -33,7 +33,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor kToolbarGlyph(204, 0, 1);
 
 QComboBox *dropDownList(const QString &name, const QStringList &items, QWidget *parent)
 {
@@ -101,17 +100,6 @@ void ExpensePage::setUpGrid()
     InstallGridFind(m_grid, m_context.prompter());
 }
 
-QToolButton *ExpensePage::toolButton(const QString &name, const QString &text, const QString &glyph)
-{
-    auto *button = new QToolButton(this);
-    button->setObjectName(name);
-    button->setText(text);
-    button->setIcon(Icons::glyph(glyph, kToolbarGlyph));
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    button->setAutoRaise(true);
-    return button;
-}
-
 QWidget *ExpensePage::buildTopBar()
 {
     auto *bar = new QWidget(this);
@@ -155,7 +143,7 @@ QWidget *ExpensePage::buildTopBar()
         {"SpeedButton3", "打印", "印", &ExpensePage::SpeedButton3Click},
     };
     for (const auto &b : buttons) {
-        QToolButton *button = toolButton(QString::fromUtf8(b.name), QString::fromUtf8(b.text), QString::fromUtf8(b.glyph));
+        QToolButton *button = PageToolButton(this, QString::fromUtf8(b.name), QString::fromUtf8(b.text), QString::fromUtf8(b.glyph));
         layout->addWidget(button);
         connect(button, &QToolButton::clicked, this, Guarded(this, b.handler));
     }

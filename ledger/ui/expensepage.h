@@ -48,7 +48,6 @@ public:
 private:
     QWidget *buildTopBar();
     QWidget *buildGridArea();
-    QToolButton *toolButton(const QString &name, const QString &text, const QString &glyph);
     void setUpGrid();
 
     void tsNev3Show();

@@ -31,7 +31,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor kToolbarGlyph(204, 0, 1);
 const QColor kModeGlyph(40, 110, 180);
 
 QComboBox *dropDownList(const QString &name, QWidget *parent)
@@ -85,17 +84,6 @@ void LuckyMoneyPage::setUpGrid()
     InstallGridFind(m_grid, m_context.prompter());
 }
 
-QToolButton *LuckyMoneyPage::toolButton(const QString &name, const QString &text, const QString &glyph)
-{
-    auto *button = new QToolButton(this);
-    button->setObjectName(name);
-    button->setText(text);
-    button->setIcon(Icons::glyph(glyph, kToolbarGlyph));
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    button->setAutoRaise(true);
-    return button;
-}
-
 QWidget *LuckyMoneyPage::buildTopBar()
 {
     auto *bar = new QWidget(this);
@@ -139,7 +127,7 @@ QWidget *LuckyMoneyPage::buildTopBar()
         {"SpeedButton32", "打印", "印", &LuckyMoneyPage::SpeedButton32Click},
     };
     for (const auto &b : buttons) {
-        QToolButton *button = toolButton(QString::fromUtf8(b.name), QString::fromUtf8(b.text), QString::fromUtf8(b.glyph));
+        QToolButton *button = PageToolButton(this, QString::fromUtf8(b.name), QString::fromUtf8(b.text), QString::fromUtf8(b.glyph));
         layout->addWidget(button);
         connect(button, &QToolButton::clicked, this, Guarded(this, b.handler));
     }

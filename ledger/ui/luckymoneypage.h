@@ -44,7 +44,6 @@ private:
     QWidget *buildTopBar();
     QWidget *buildGridArea();
     QWidget *buildChartArea();
-    QToolButton *toolButton(const QString &name, const QString &text, const QString &glyph);
     void setUpGrid();
     void openQuery(const QString &sql, const QVariantList &params);
 
