@@ -1,18 +1,16 @@
 #include "app/widgets/gridfooter.h"
 #include "app/widgets/gridprint.h"
 #include "app/widgets/gridsnapshot.h"
+#include "tests/ledger/independentreaders.h"
 #include "tests/ledger/expensepagefixture.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -26,30 +24,9 @@ class TstExpenseOutput : public QObject
 private:
     QString m_python;
 
-    QJsonArray readXls(const QString &path)
+    QJsonArray readXls(const QString &path) const
     {
-        QProcess p;
-        p.start(m_python, {QStringLiteral(READXLS_SCRIPT), path});
-        if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-            qWarning().noquote() << QString::fromUtf8(p.readAllStandardError());
-            return {};
-        }
-        return QJsonDocument::fromJson(p.readAllStandardOutput()).object().value(QStringLiteral("cells")).toArray();
-    }
-
-    static QString pdfText(const QString &path)
-    {
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-        if (!p.waitForFinished(60000) || p.exitCode() != 0)
-            return {};
-        // A CJK font may name some glyphs by their radical code points (⽇ for 日).
-        QString text = QString::fromUtf8(p.readAllStandardOutput());
-        for (QChar &c : text) {
-            if (c.unicode() >= 0x2E80 && c.unicode() <= 0x2FDF)
-                c = QString(c).normalized(QString::NormalizationForm_KC).at(0);
-        }
-        return text;
+        return ReadXlsWithXlrd(m_python, path).value(QStringLiteral("cells")).toArray();
     }
 
     static QString exportPage(ExpensePageFixture &f, const QString &path)
@@ -62,16 +39,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        // Debian's python3-xlrd belongs to the system interpreter.
-        for (const QString &candidate :
-             {QStringLiteral("/usr/bin/python3"), QStandardPaths::findExecutable(QStringLiteral("python3"))}) {
-            QProcess p;
-            p.start(candidate, {QStringLiteral("-c"), QStringLiteral("import xlrd")});
-            if (!candidate.isEmpty() && p.waitForFinished(30000) && p.exitCode() == 0) {
-                m_python = candidate;
-                break;
-            }
-        }
+        m_python = PythonWithXlrd();
         QVERIFY2(!m_python.isEmpty(), "needs python3 with xlrd (python3-xlrd)");
         QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(),
                  "needs pdftotext (poppler-utils)");
@@ -141,7 +109,7 @@ private Q_SLOTS:
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(path);
         PrintGrid(SnapshotGrid(*f.grid(), f.page->footer()), &printer);
-        const QString text = pdfText(path);
+        const QString text = PdfText(path);
         for (const char *expected : {"宝宝", "日期", "消费项目", "金额（元）", "备注", "小明", "玩具", "2024-02-01", "合计",
                                      "￥20.00", "￥60.00"}) {
             QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
@@ -181,7 +149,7 @@ private Q_SLOTS:
         });
         QTest::mouseClick(f.find<QToolButton>(QStringLiteral("SpeedButton3")), Qt::LeftButton);
         QVERIFY(previewed);
-        const QString text = pdfText(path);
+        const QString text = PdfText(path);
         QVERIFY2(text.contains(QStringLiteral("消费项目")) && text.contains(QStringLiteral("合计"))
                      && text.contains(QStringLiteral("￥60.00")),
                  qPrintable(text));
@@ -199,7 +167,7 @@ private Q_SLOTS:
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(path);
         PrintGrid(SnapshotGrid(*f.grid(), f.page->footer()), &printer);
-        QStringList pages = pdfText(path).split(u'\f');
+        QStringList pages = PdfText(path).split(u'\f');
         pages.removeIf([](const QString &page) { return page.trimmed().isEmpty(); });
         QVERIFY2(pages.size() >= 2, qPrintable(QString::number(pages.size())));
         QString all;

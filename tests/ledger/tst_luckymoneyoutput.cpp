@@ -1,14 +1,12 @@
+#include "tests/ledger/independentreaders.h"
 #include "tests/ledger/luckymoneypagefixture.h"
 
 #include <QApplication>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -21,45 +19,12 @@ class TstLuckyMoneyOutput : public QObject
 private:
     QString m_python;
 
-    QJsonObject readXls(const QString &path)
-    {
-        QProcess p;
-        p.start(m_python, {QStringLiteral(READXLS_SCRIPT), path});
-        if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-            qWarning().noquote() << QString::fromUtf8(p.readAllStandardError());
-            return {};
-        }
-        return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
-    }
-
-    static QString pdfText(const QString &path)
-    {
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-        if (!p.waitForFinished(60000) || p.exitCode() != 0)
-            return {};
-        // A CJK font may name some glyphs by their radical code points (⽇ for 日).
-        QString text = QString::fromUtf8(p.readAllStandardOutput());
-        for (QChar &c : text) {
-            if (c.unicode() >= 0x2E80 && c.unicode() <= 0x2FDF)
-                c = QString(c).normalized(QString::NormalizationForm_KC).at(0);
-        }
-        return text;
-    }
+    QJsonObject readXls(const QString &path) const { return ReadXlsWithXlrd(m_python, path); }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        // Debian's python3-xlrd belongs to the system interpreter.
-        for (const QString &candidate :
-             {QStringLiteral("/usr/bin/python3"), QStandardPaths::findExecutable(QStringLiteral("python3"))}) {
-            QProcess p;
-            p.start(candidate, {QStringLiteral("-c"), QStringLiteral("import xlrd")});
-            if (!candidate.isEmpty() && p.waitForFinished(30000) && p.exitCode() == 0) {
-                m_python = candidate;
-                break;
-            }
-        }
+        m_python = PythonWithXlrd();
         QVERIFY2(!m_python.isEmpty(), "needs python3 with xlrd (python3-xlrd)");
         QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(),
                  "needs pdftotext (poppler-utils)");
@@ -111,7 +76,7 @@ private Q_SLOTS:
         });
         QTest::mouseClick(f.find<QToolButton>(QStringLiteral("SpeedButton32")), Qt::LeftButton);
         QVERIFY(previewed);
-        const QString text = pdfText(path);
+        const QString text = PdfText(path);
         for (const char *expected : {"宝宝", "日期", "压岁钱（元）", "备注", "小明", "2022-01-31", "外婆", "￥800.00"})
             QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
         // The footer row: "合计" and the sum in the amount column, on one line.
