@@ -1,48 +1,29 @@
 #pragma once
 
-#include "app/dateformats.h"
-#include "app/widgets/appcontext.h"
 #include "app/widgets/datagrid.h"
 #include "app/widgets/gridfooter.h"
 #include "ledger/ui/barchartview.h"
 #include "ledger/ui/luckymoneypage.h"
-#include "tests/support/fakeclock.h"
-#include "tests/support/fakeservices.h"
-#include "tests/support/fakeshell.h"
-#include "tests/support/tempdatabase.h"
+#include "tests/support/pagefixture.h"
 
-#include <QComboBox>
 #include <QLabel>
-#include <QLocale>
-#include <QTest>
 
-#include <memory>
-
-// A lucky-money page over a fresh database on 2024-02-20, with three babies: 小明 with
-// gifts in 2022 to 2024, 小红 with gifts in 2020 and 2021 only, and 小刚 with none.
-struct LuckyMoneyPageFixture
+// A lucky-money page with three babies: 小明 with gifts in 2022 to 2024,
+// 小红 with gifts in 2020 and 2021 only, and 小刚 with none.
+struct LuckyMoneyPageFixture : RecordPageFixture<LuckyMoneyPage>
 {
-    FakeClock clock{QDateTime(QDate(2024, 2, 20), QTime(10, 0))};
-    TempDatabase t;
-    FakeServices fake;
-    FakeShell shell;
-    AppContext context{t.dm, fake.services(), {}};
     int baby = 0;
     int other = 0;
     int none = 0;
-    std::unique_ptr<LuckyMoneyPage> page;
 
     explicit LuckyMoneyPageFixture(bool withBabies = true)
     {
-        QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
-        DateFormats::setForTesting(QStringLiteral("yyyy-MM-dd"), QStringLiteral("HH:mm:ss"));
         if (!withBabies)
             return;
         baby = t.addBaby(QStringLiteral("小明"));
         other = t.addBaby(QStringLiteral("小红"));
         none = t.addBaby(QStringLiteral("小刚"));
     }
-    ~LuckyMoneyPageFixture() { DateFormats::setForTesting({}, {}); }
 
     void addGift(int xmid, const QDate &date, double amount, const QString &remark = {})
     {
@@ -62,35 +43,7 @@ struct LuckyMoneyPageFixture
         addGift(other, QDate(2021, 2, 12), 66);
     }
 
-    LuckyMoneyPage &open()
-    {
-        page = std::make_unique<LuckyMoneyPage>(context, shell, &shell.host);
-        shell.host.resize(1000, 700);
-        page->resize(1000, 700);
-        shell.host.show();
-        page->show();
-        page->pageShown();
-        return *page;
-    }
-
-    template<typename T = QWidget>
-    T *find(const QString &name) const
-    {
-        T *w = page->findChild<T *>(name);
-        if (!w)
-            qFatal("no child %s", qPrintable(name));
-        return w;
-    }
-
-    // Chooses text in a page selector as the user would.
-    void choose(const QString &comboName, const QString &text)
-    {
-        auto *combo = find<QComboBox>(comboName);
-        const int index = combo->findText(text);
-        QVERIFY2(index >= 0, qPrintable(text));
-        combo->setCurrentIndex(index);
-        Q_EMIT combo->activated(index);
-    }
+    LuckyMoneyPage &open() { return RecordPageFixture::open(1000, 700); }
 
     static QStringList items(const QComboBox *combo)
     {
@@ -100,14 +53,7 @@ struct LuckyMoneyPageFixture
         return texts;
     }
 
-    QList<int> listedIds() const
-    {
-        QList<int> ids;
-        const Dataset &ds = t.dm.ADOQyasuiqian;
-        for (int r = 0; r < ds.recordCount(); ++r)
-            ids.append(ds.value(r, QStringLiteral("id")).toInt());
-        return ids;
-    }
+    QList<int> listedIds() const { return ids(t.dm.ADOQyasuiqian); }
 
     double footerSum() const { return page->footer()->value(QStringLiteral("jine")).toDouble(); }
     QString chartTotal() const { return find<QLabel>(QStringLiteral("RzPanel127"))->text(); }
