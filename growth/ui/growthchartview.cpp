@@ -1,6 +1,7 @@
 #include "growth/ui/growthchartview.h"
 
 #include "app/dateformats.h"
+#include "app/widgets/chartlook.h"
 
 #include <QCategoryAxis>
 #include <QLegend>
@@ -11,7 +12,6 @@
 
 namespace {
 const QColor kLineColour(70, 110, 160);
-const QColor kPaleBand(235, 235, 235);
 constexpr int kUprightLabels = 8; // more dates than this are written aslant
 
 // The chart's palette: strong colours that stand apart on white, taken in turn.
@@ -47,16 +47,8 @@ GrowthChartView::GrowthChartView(const QString &objectName, QWidget *parent)
     , m_axisY(new QValueAxis)
 {
     setObjectName(objectName);
-    setRenderHint(QPainter::Antialiasing);
-    setRubberBand(QChartView::NoRubberBand);
+    ApplyRecordChartLook(this);
     QChart *c = chart();
-    c->setTitle(QString());
-    c->setAnimationOptions(QChart::NoAnimation);
-    c->setMargins(QMargins(4, 4, 4, 4));
-    c->setBackgroundRoundness(0);
-    c->setPlotAreaBackgroundBrush(Qt::white);
-    c->setPlotAreaBackgroundVisible(true);
-    c->legend()->setAlignment(Qt::AlignRight);
 
     m_line->setPen(QPen(kLineColour, 2));
     // An invisible marker of the squares' size keeps the value marks clear of them.
@@ -82,9 +74,7 @@ GrowthChartView::GrowthChartView(const QString &objectName, QWidget *parent)
     }
     m_axisX->setGridLineVisible(false);
     m_axisX->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    m_axisY->setShadesVisible(true);
-    m_axisY->setShadesPen(Qt::NoPen);
-    m_axisY->setShadesBrush(kPaleBand);
+    ApplyGridBands(m_axisY);
     setPoints({});
 }
 

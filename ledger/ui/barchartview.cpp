@@ -1,5 +1,7 @@
 #include "ledger/ui/barchartview.h"
 
+#include "app/widgets/chartlook.h"
+
 #include <QBarSeries>
 #include <QBarSet>
 #include <QCategoryAxis>
@@ -13,7 +15,6 @@
 // bottom axis then names each bar's slot.
 namespace {
 constexpr double kGroupWidth = 0.9; // share of the plot the bars fill
-const QColor kPaleBand(235, 235, 235);
 
 // The chart's palette: strong colours that stand apart on white, taken in turn.
 const QList<QColor> &barColours()
@@ -39,16 +40,8 @@ BarChartView::BarChartView(const QString &objectName, QWidget *parent)
     , m_axisY(new QValueAxis)
 {
     setObjectName(objectName);
-    setRenderHint(QPainter::Antialiasing);
-    setRubberBand(QChartView::NoRubberBand);
+    ApplyRecordChartLook(this);
     QChart *c = chart();
-    c->setTitle(QString());
-    c->setAnimationOptions(QChart::NoAnimation);
-    c->setMargins(QMargins(4, 4, 4, 4));
-    c->setBackgroundRoundness(0);
-    c->setPlotAreaBackgroundBrush(Qt::white);
-    c->setPlotAreaBackgroundVisible(true);
-    c->legend()->setAlignment(Qt::AlignRight);
     c->legend()->setShowToolTips(true);
 
     m_series->setBarWidth(kGroupWidth);
@@ -67,9 +60,7 @@ BarChartView::BarChartView(const QString &objectName, QWidget *parent)
     QFont small = m_axisX->labelsFont();
     small.setPointSizeF(qMax(6.0, small.pointSizeF() - 1));
     m_axisX->setLabelsFont(small);
-    m_axisY->setShadesVisible(true);
-    m_axisY->setShadesPen(Qt::NoPen);
-    m_axisY->setShadesBrush(kPaleBand);
+    ApplyGridBands(m_axisY);
     m_axisY->setLabelFormat(QStringLiteral("%.2f"));
     setBars({}, {});
 }
