@@ -3,16 +3,16 @@
 // filled (nothing painted). Printed next to the same statements through our storage
 // layer without widgets, and through the bare SQLCipher C API.
 
-#include "app/clock.h"
-#include "app/services.h"
-#include "app/widgets/appcontext.h"
-#include "app/widgets/busywindow.h"
-#include "app/widgets/recordpage.h"
+#include "base/clock.h"
+#include "base/services.h"
 #include "bench/expensedata.h"
 #include "ledger/expensequeries.h"
 #include "ledger/expensestats.h"
 #include "ledger/ui/expensepage.h"
 #include "storage/datamodule.h"
+#include "widgets/appcontext.h"
+#include "widgets/busywindow.h"
+#include "widgets/recordpage.h"
 
 #include <benchmark/benchmark.h>
 

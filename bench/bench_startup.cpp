@@ -1,7 +1,7 @@
 // Start-up cost: whole runs of the application until its main window is shown and idle,
 // next to a blank Qt window with ten empty pages, and the key derivation alone.
 
-#include "app/installation.h"
+#include "base/installation.h"
 #include "storage/database.h"
 #include "storage/programlayout.h"
 

@@ -2,9 +2,9 @@
 // window with ten empty pages, and exits as soon as the window is shown and the event
 // loop is idle. bench_startup times whole runs of it.
 
-#include "app/installation.h"
-#include "app/ui/startup.h"
-#include "app/ui/tform1.h"
+#include "app/startup.h"
+#include "app/tform1.h"
+#include "base/installation.h"
 #include "tests/support/fakeservices.h"
 
 #include <QApplication>

@@ -1,5 +1,6 @@
 #include "growth/wordpages.h"
 
+#include "storage/datamodule.h"
 #include "storage/query.h"
 
 int WordPageCount(qint64 count)
@@ -39,4 +40,9 @@ int SayingLength(const QString &saying)
 bool SayingFits(const QString &saying)
 {
     return SayingLength(saying) <= kSayingMaxLength;
+}
+
+void InsertSaying(TDM &dm, int babyId, const QDate &date, const QString &saying)
+{
+    dm.RunSql(QStringLiteral("insert into tongrentongyu (xmid, datee, trty) values (?, ?, ?)"), {babyId, date, saying});
 }

@@ -4,6 +4,8 @@
 #include <QVariantList>
 
 class Query;
+class TDM;
+class QDate;
 
 // The child's sayings are listed twenty to a page, in a total order (date, then entry
 // order), so that pages neither overlap nor skip a saying.
@@ -36,3 +38,6 @@ WordsPageStatement WordsPageSql(int babyId, int page, bool newestFirst);
 /// Multilingual Plane counts once).
 int SayingLength(const QString &saying);
 bool SayingFits(const QString &saying);
+
+/// Adds a saying of the baby on date.
+void InsertSaying(TDM &dm, int babyId, const QDate &date, const QString &saying);

@@ -1,6 +1,7 @@
 #include "ledger/expensequeries.h"
 
 #include "storage/database.h"
+#include "storage/datamodule.h"
 
 namespace {
 
@@ -124,4 +125,15 @@ QString ContainsPattern(const QString &word)
     QString escaped = word;
     escaped.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
     return u'%' + escaped + u'%';
+}
+
+SqlStatement ExpenseFieldsStatement()
+{
+    return {kSelectBaby, {0}};
+}
+
+void InsertExpense(TDM &dm, const QVariantList &values)
+{
+    dm.RunSql(QStringLiteral("insert into xiaofei (xmid, datee, xingmu, jine, beizhu) values (?, ?, ?, ?, ?)"),
+              values);
 }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariantList>
 
+class TDM;
+
 // The statements behind the expense list: the period filter and the search panel. Every
 // value is a parameter; date conditions are ranges on the stored text of datee (the
 // index (xmid, datee, jine) answers them), never functions wrapped around the column.
@@ -22,6 +24,9 @@ ExpensePeriod ExpensePeriodFromText(const QString &text);
 
 /// Exactly "按日期降序" sorts newest first; anything else (none selected) oldest first.
 bool IsDescendingOrder(const QString &orderText);
+
+/// A list that holds no row: opening it tells a grid the expense fields.
+SqlStatement ExpenseFieldsStatement();
 
 /// The expense list of a baby for a period of today, ordered by datee only.
 SqlStatement ExpenseListStatement(int babyId, const QString &periodText, const QString &orderText,
@@ -43,6 +48,9 @@ struct ExpenseSearch
 };
 
 SqlStatement ExpenseSearchStatement(int babyId, const ExpenseSearch &search);
+
+/// Adds an expense row: values are xmid, datee, xingmu, jine, beizhu.
+void InsertExpense(TDM &dm, const QVariantList &values);
 
 // Bounds of stored date texts ("yyyy-MM-dd HH:mm:ss"): every text of year y (month m)
 // lies in [lower, upper). They hold for any number, so a year of 0 finds nothing

@@ -1,7 +1,8 @@
 #include "ledger/luckymoney.h"
 
-#include "app/textutil.h"
+#include "base/textutil.h"
 #include "storage/database.h"
+#include "storage/datamodule.h"
 
 namespace {
 // Rows whose datee is no stored date have no year: they are counted in no bar.
@@ -44,4 +45,14 @@ QList<int> LuckyMoneyYears(Database &db, int babyId)
     for (const auto &yearSum : LuckyMoneyYearSums(db, babyId))
         years.append(yearSum.first);
     return years;
+}
+
+SqlStatement LuckyMoneyFieldsStatement()
+{
+    return {QStringLiteral("select * from yasuiqian where xmid = ?"), {0}};
+}
+
+void InsertGift(TDM &dm, const QVariantList &values)
+{
+    dm.RunSql(QStringLiteral("insert into yasuiqian (xmid, datee, jine, beizhu) values (?, ?, ?, ?)"), values);
 }

@@ -1,8 +1,8 @@
 #include "profile/babyprofile.h"
 
-#include "app/clock.h"
-#include "app/dateformats.h"
-#include "app/textutil.h"
+#include "base/clock.h"
+#include "base/dateformats.h"
+#include "base/textutil.h"
 #include "storage/datamodule.h"
 #include "storage/mediafolders.h"
 

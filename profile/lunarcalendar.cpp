@@ -1,6 +1,6 @@
 #include "profile/lunarcalendar.h"
 
-#include "app/textutil.h"
+#include "base/textutil.h"
 
 #include <QDate>
 #include <QStringView>

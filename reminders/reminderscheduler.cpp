@@ -1,7 +1,7 @@
 #include "reminders/reminderscheduler.h"
 
-#include "app/clock.h"
-#include "app/services.h"
+#include "base/clock.h"
+#include "base/services.h"
 #include "storage/datamodule.h"
 #include "storage/mediafolders.h"
 

@@ -1,6 +1,6 @@
 #include "storage/database.h"
 
-#include "app/clock.h"
+#include "base/clock.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

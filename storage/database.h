@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storage/dberror.h"
+#include "base/dberror.h"
 
 #include <QString>
 #include <QVariant>

@@ -1,6 +1,6 @@
 #include "storage/datamodule.h"
 
-#include "app/dateformats.h"
+#include "base/dateformats.h"
 #include "storage/schema.h"
 
 TDM::TDM(QObject *parent)
@@ -118,6 +118,14 @@ QString TDM::ReadSetting(const QString &name)
 void TDM::WriteSetting(const QString &name, const QString &value)
 {
     RunSql(QStringLiteral("update ziduan set neirong = ? where ziduan = ?"), {value, name});
+}
+
+void TDM::WriteSettings(const QList<QPair<QString, QString>> &settings)
+{
+    QList<QPair<QString, QVariantList>> writes;
+    for (const auto &[name, value] : settings)
+        writes.append({QStringLiteral("update ziduan set neirong = ? where ziduan = ?"), {value, name}});
+    RunSqlBatch(writes);
 }
 
 QList<QPair<QString, QString>> TDM::SettingsWithPrefix(const QString &prefix)

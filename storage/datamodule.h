@@ -60,6 +60,8 @@ public:
     // Settings: rows of ziduan, names compared without regard to case.
     QString ReadSetting(const QString &name);
     void WriteSetting(const QString &name, const QString &value);
+    /// Writes several (name, value) settings as one unit.
+    void WriteSettings(const QList<QPair<QString, QString>> &settings);
     QList<QPair<QString, QString>> SettingsWithPrefix(const QString &prefix);
 
 private:

@@ -1,7 +1,7 @@
 #include "storage/dataset.h"
 
-#include "app/dateformats.h"
-#include "app/toplevel.h"
+#include "base/dateformats.h"
+#include "base/toplevel.h"
 #include "storage/database.h"
 
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 #include "storage/mediafolders.h"
 
-#include "app/clock.h"
-#include "app/installation.h"
+#include "base/clock.h"
+#include "base/installation.h"
 
 #include <QDir>
 #include <QFile>

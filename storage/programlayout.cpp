@@ -1,6 +1,6 @@
 #include "storage/programlayout.h"
 
-#include "app/installation.h"
+#include "base/installation.h"
 #include "storage/database.h"
 #include "storage/mediafolders.h"
 #include "storage/schema.h"

@@ -3,9 +3,9 @@
 #include "accounts/account.h"
 #include "accounts/md5.h"
 #include "accounts/ui/accountwidgets.h"
-#include "app/toplevel.h"
-#include "app/widgets/appcontext.h"
-#include "app/widgets/recordpage.h"
+#include "base/toplevel.h"
+#include "widgets/appcontext.h"
+#include "widgets/recordpage.h"
 
 #include <QCloseEvent>
 #include <QFormLayout>

@@ -5,7 +5,7 @@
 #include "accounts/ui/tform30.h"
 #include "accounts/ui/tform31.h"
 #include "accounts/ui/tform32.h"
-#include "app/widgets/recordpage.h"
+#include "widgets/recordpage.h"
 
 AccountWindows::AccountWindows(AppContext &context, Shell &shell)
     : m_form29(new TForm29(context, shell))

@@ -2,12 +2,12 @@
 
 #include "accounts/account.h"
 #include "accounts/ui/accountwidgets.h"
-#include "app/clock.h"
-#include "app/dateformats.h"
-#include "app/toplevel.h"
-#include "app/widgets/appcontext.h"
-#include "app/widgets/recordpage.h"
+#include "base/clock.h"
+#include "base/dateformats.h"
+#include "base/toplevel.h"
 #include "storage/datamodule.h"
+#include "widgets/appcontext.h"
+#include "widgets/recordpage.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>

@@ -3,9 +3,9 @@
 #include "accounts/ui/accountwidgets.h"
 #include "accounts/ui/mousecheckbox.h"
 #include "accounts/ui/tform31.h"
-#include "app/toplevel.h"
-#include "app/widgets/appcontext.h"
+#include "base/toplevel.h"
 #include "storage/datamodule.h"
+#include "widgets/appcontext.h"
 
 #include <QVBoxLayout>
 

@@ -2,8 +2,8 @@
 
 #include "accounts/account.h"
 #include "accounts/ui/accountwidgets.h"
-#include "app/toplevel.h"
-#include "app/widgets/appcontext.h"
+#include "base/toplevel.h"
+#include "widgets/appcontext.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -4,8 +4,8 @@
 #include "accounts/md5.h"
 #include "accounts/ui/accountwidgets.h"
 #include "accounts/ui/tform31.h"
-#include "app/toplevel.h"
-#include "app/widgets/appcontext.h"
+#include "base/toplevel.h"
+#include "widgets/appcontext.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "growth/ui/growthchartview.h"
 
-#include "app/dateformats.h"
-#include "app/widgets/chartlook.h"
+#include "base/dateformats.h"
+#include "widgets/chartlook.h"
 
 #include <QCategoryAxis>
 #include <QLegend>

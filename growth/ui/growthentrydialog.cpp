@@ -1,10 +1,10 @@
 #include "growth/ui/growthentrydialog.h"
 
-#include "app/clock.h"
-#include "app/dateformats.h"
-#include "app/toplevel.h"
-#include "app/widgets/appcontext.h"
+#include "base/clock.h"
+#include "base/dateformats.h"
+#include "base/toplevel.h"
 #include "storage/dataset.h"
+#include "widgets/appcontext.h"
 
 #include <QDateEdit>
 #include <QDoubleSpinBox>

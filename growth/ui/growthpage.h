@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/widgets/recordpage.h"
 #include "growth/growthrecords.h"
+#include "widgets/recordpage.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 #include "growth/ui/sayingdialog.h"
 
-#include "app/dateformats.h"
-#include "app/widgets/appcontext.h"
+#include "base/dateformats.h"
 #include "growth/wordpages.h"
+#include "widgets/appcontext.h"
 
 #include <QDateEdit>
 #include <QGroupBox>

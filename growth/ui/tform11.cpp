@@ -1,9 +1,10 @@
 #include "growth/ui/tform11.h"
 
-#include "app/clock.h"
-#include "app/toplevel.h"
-#include "app/widgets/appcontext.h"
+#include "base/clock.h"
+#include "base/toplevel.h"
+#include "growth/wordpages.h"
 #include "storage/datamodule.h"
+#include "widgets/appcontext.h"
 
 #include <QDateEdit>
 #include <QPlainTextEdit>
@@ -43,8 +44,7 @@ void TForm11::RzBitBtn1Click()
         return;
     if (!prompter.ask(this, QStringLiteral("真的要保存该条数据吗？"), Prompter::Icon::Question))
         return;
-    m_context.dm.RunSql(QStringLiteral("insert into tongrentongyu (xmid, datee, trty) values (?, ?, ?)"),
-                        {baby, datePicker()->date(), saying});
+    InsertSaying(m_context.dm, baby, datePicker()->date(), saying);
     memo()->clear(); // ready for the next saying
     Q_EMIT sayingSaved();
     prompter.show(this, QStringLiteral("数据保存成功"), Prompter::Icon::Information);

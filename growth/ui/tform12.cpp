@@ -1,8 +1,8 @@
 #include "growth/ui/tform12.h"
 
-#include "app/toplevel.h"
-#include "app/widgets/appcontext.h"
+#include "base/toplevel.h"
 #include "storage/datamodule.h"
+#include "widgets/appcontext.h"
 
 #include <QDateEdit>
 #include <QPlainTextEdit>

@@ -1,7 +1,7 @@
 #include "growth/ui/tform25.h"
 
-#include "app/widgets/appcontext.h"
 #include "storage/datamodule.h"
+#include "widgets/appcontext.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

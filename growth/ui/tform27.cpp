@@ -1,7 +1,7 @@
 #include "growth/ui/tform27.h"
 
-#include "app/widgets/appcontext.h"
 #include "storage/datamodule.h"
+#include "widgets/appcontext.h"
 
 #include <QDoubleSpinBox>
 #include <QPlainTextEdit>

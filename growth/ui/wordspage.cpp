@@ -1,18 +1,18 @@
 #include "growth/ui/wordspage.h"
 
-#include "app/textutil.h"
-#include "app/toplevel.h"
-#include "app/widgets/appcontext.h"
-#include "app/widgets/babyselector.h"
-#include "app/widgets/datagrid.h"
-#include "app/widgets/gridactions.h"
-#include "app/widgets/icons.h"
-#include "app/widgets/settingcontrols.h"
+#include "base/textutil.h"
+#include "base/toplevel.h"
 #include "growth/growthrecords.h"
 #include "growth/ui/tform11.h"
 #include "growth/ui/tform12.h"
 #include "growth/wordpages.h"
 #include "storage/datamodule.h"
+#include "widgets/appcontext.h"
+#include "widgets/babyselector.h"
+#include "widgets/datagrid.h"
+#include "widgets/gridactions.h"
+#include "widgets/icons.h"
+#include "widgets/settingcontrols.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "ledger/ui/barchartview.h"
 
-#include "app/widgets/chartlook.h"
+#include "widgets/chartlook.h"
 
 #include <QBarSeries>
 #include <QBarSet>

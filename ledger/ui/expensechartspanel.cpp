@@ -1,7 +1,7 @@
 #include "ledger/ui/expensechartspanel.h"
 
-#include "app/textutil.h"
-#include "app/toplevel.h"
+#include "base/textutil.h"
+#include "base/toplevel.h"
 #include "ledger/expensestats.h"
 #include "ledger/money.h"
 #include "ledger/ui/barchartview.h"

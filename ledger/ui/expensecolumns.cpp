@@ -1,6 +1,6 @@
 #include "ledger/ui/expensecolumns.h"
 
-#include "app/toplevel.h"
+#include "base/toplevel.h"
 #include "ledger/money.h"
 
 #include <QHBoxLayout>

@@ -1,21 +1,11 @@
 #include "ledger/ui/expensepage.h"
 
-#include "app/clock.h"
-#include "app/toplevel.h"
-#include "app/widgets/appcontext.h"
-#include "app/widgets/babyselector.h"
-#include "app/widgets/clickpanel.h"
-#include "app/widgets/datagrid.h"
-#include "app/widgets/gridactions.h"
-#include "app/widgets/gridfind.h"
-#include "app/widgets/gridfooter.h"
-#include "app/widgets/gridprint.h"
-#include "app/widgets/icons.h"
-#include "app/widgets/modepair.h"
-#include "app/widgets/settingcontrols.h"
+#include "base/clock.h"
+#include "base/toplevel.h"
 #include "ledger/expensequeries.h"
 #include "ledger/expensestats.h"
 #include "ledger/money.h"
+#include "ledger/projects.h"
 #include "ledger/ui/expensechartspanel.h"
 #include "ledger/ui/expensecolumns.h"
 #include "ledger/ui/expensesearchpanel.h"
@@ -23,6 +13,17 @@
 #include "ledger/ui/tform3.h"
 #include "ledger/ui/tform5.h"
 #include "storage/datamodule.h"
+#include "widgets/appcontext.h"
+#include "widgets/babyselector.h"
+#include "widgets/clickpanel.h"
+#include "widgets/datagrid.h"
+#include "widgets/gridactions.h"
+#include "widgets/gridfind.h"
+#include "widgets/gridfooter.h"
+#include "widgets/gridprint.h"
+#include "widgets/icons.h"
+#include "widgets/modepair.h"
+#include "widgets/settingcontrols.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -82,7 +83,8 @@ void ExpensePage::setUpGrid()
 {
     Dataset &ds = m_context.dm.ADOQxiaofei;
     // Opened empty first, so the grid knows the fields before the first list loads.
-    openQuery(QStringLiteral("select * from xiaofei where xmid = ?"), {0});
+    const SqlStatement fields = ExpenseFieldsStatement();
+    openQuery(fields.sql, fields.params);
     m_grid->setDataset(&ds);
     m_grid->setColumns({{QStringLiteral("xmid"), QStringLiteral("宝宝"), 80},
                         {QStringLiteral("datee"), QStringLiteral("日期"), 100},
@@ -264,14 +266,7 @@ void ExpensePage::ResetSearchPanel(const QList<int> &years)
 
 void ExpensePage::FillProjectFilter()
 {
-    TDM &dm = m_context.dm;
-    QStringList names;
-    dm.ADOQcommon.setSql(QStringLiteral("select xiangmu from xiangmu"));
-    dm.ADOQcommon.open();
-    for (dm.ADOQcommon.first(); !dm.ADOQcommon.eof(); dm.ADOQcommon.next())
-        names.append(dm.ADOQcommon.text(QStringLiteral("xiangmu")));
-    dm.ADOQcommon.close();
-    m_search->setProjects(names);
+    m_search->setProjects(ExpenseProjects(m_context.dm));
 }
 
 void ExpensePage::ReloadExpenses()

@@ -1,7 +1,7 @@
 #include "ledger/ui/expensesearchpanel.h"
 
-#include "app/dateformats.h"
-#include "app/textutil.h"
+#include "base/dateformats.h"
+#include "base/textutil.h"
 #include "ledger/ui/periodselectors.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "ledger/ui/gridexport.h"
 
-#include "app/widgets/appcontext.h"
-#include "app/widgets/gridsnapshot.h"
+#include "widgets/appcontext.h"
+#include "widgets/gridsnapshot.h"
 
 #include <QFileInfo>
 

@@ -1,17 +1,6 @@
 #include "ledger/ui/luckymoneypage.h"
 
-#include "app/toplevel.h"
-#include "app/widgets/appcontext.h"
-#include "app/widgets/babyselector.h"
-#include "app/widgets/clickpanel.h"
-#include "app/widgets/datagrid.h"
-#include "app/widgets/gridactions.h"
-#include "app/widgets/gridfind.h"
-#include "app/widgets/gridfooter.h"
-#include "app/widgets/gridprint.h"
-#include "app/widgets/icons.h"
-#include "app/widgets/modepair.h"
-#include "app/widgets/settingcontrols.h"
+#include "base/toplevel.h"
 #include "ledger/luckymoney.h"
 #include "ledger/money.h"
 #include "ledger/ui/barchartview.h"
@@ -21,6 +10,17 @@
 #include "ledger/ui/periodselectors.h"
 #include "ledger/ui/tform6.h"
 #include "storage/datamodule.h"
+#include "widgets/appcontext.h"
+#include "widgets/babyselector.h"
+#include "widgets/clickpanel.h"
+#include "widgets/datagrid.h"
+#include "widgets/gridactions.h"
+#include "widgets/gridfind.h"
+#include "widgets/gridfooter.h"
+#include "widgets/gridprint.h"
+#include "widgets/icons.h"
+#include "widgets/modepair.h"
+#include "widgets/settingcontrols.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -70,7 +70,8 @@ void LuckyMoneyPage::setUpGrid()
 {
     Dataset &ds = m_context.dm.ADOQyasuiqian;
     // Opened empty first, so the grid knows the fields before the first list loads.
-    openQuery(QStringLiteral("select * from yasuiqian where xmid = ?"), {0});
+    const SqlStatement fields = LuckyMoneyFieldsStatement();
+    openQuery(fields.sql, fields.params);
     m_grid->setDataset(&ds);
     m_grid->setColumns({{QStringLiteral("xmid"), QStringLiteral("宝宝"), 80},
                         {QStringLiteral("datee"), QStringLiteral("日期"), 100},

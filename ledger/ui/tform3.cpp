@@ -1,12 +1,14 @@
 #include "ledger/ui/tform3.h"
 
-#include "app/clock.h"
-#include "app/toplevel.h"
-#include "app/widgets/appcontext.h"
-#include "app/widgets/settingcontrols.h"
+#include "base/clock.h"
+#include "base/toplevel.h"
+#include "ledger/expensequeries.h"
+#include "ledger/projects.h"
 #include "ledger/ui/expensesearchpanel.h"
 #include "ledger/ui/tform4.h"
 #include "storage/datamodule.h"
+#include "widgets/appcontext.h"
+#include "widgets/settingcontrols.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -168,15 +170,9 @@ void TForm3::FormShow()
     const QString typed = m_project->currentText();
     m_list->clear();
     m_project->clear();
-    TDM &dm = m_context.dm;
-    dm.ADOQcommon.setSql(QStringLiteral("select xiangmu from xiangmu"));
-    dm.ADOQcommon.open();
-    for (dm.ADOQcommon.first(); !dm.ADOQcommon.eof(); dm.ADOQcommon.next()) {
-        const QString name = dm.ADOQcommon.text(QStringLiteral("xiangmu"));
-        m_list->addItem(name);
-        m_project->addItem(name);
-    }
-    dm.ADOQcommon.close();
+    const QStringList projects = ExpenseProjects(m_context.dm);
+    m_list->addItems(projects);
+    m_project->addItems(projects);
     m_project->setCurrentIndex(-1);
     m_project->setEditText(typed);
     ComboBox1Change();
@@ -226,7 +222,7 @@ void TForm3::saveXMExecute()
     const QString name = m_project->currentText().trimmed();
     if (name.isEmpty() || !m_newName)
         return;
-    m_context.dm.RunSql(QStringLiteral("insert into xiangmu (xiangmu) values (?)"), {name});
+    AddExpenseProject(m_context.dm, name);
     m_project->addItem(name);
     m_list->addItem(name);
     m_project->setEditText(name);
@@ -275,8 +271,7 @@ void TForm3::saveExecute()
             throw;
         }
     } else {
-        m_context.dm.RunSql(
-            QStringLiteral("insert into xiaofei (xmid, datee, xingmu, jine, beizhu) values (?, ?, ?, ?, ?)"), values);
+        InsertExpense(m_context.dm, values);
     }
     afterSave();
     if (m_reportSaved->isChecked())
@@ -298,11 +293,10 @@ void TForm3::afterSave()
 
 void TForm3::CheckBox6Click(bool checked)
 {
-    QList<QPair<QString, QVariantList>> writes;
+    QList<QPair<QString, QString>> writes;
     for (QCheckBox *box : {m_keepProject, m_keepRemark, m_keepAmount}) {
         box->setChecked(checked);
-        writes.append({QStringLiteral("update ziduan set neirong = ? where ziduan = ?"),
-                       {checked ? QStringLiteral("1") : QStringLiteral("0"), box->objectName()}});
+        writes.append({box->objectName(), checked ? QStringLiteral("1") : QStringLiteral("0")});
     }
-    m_context.dm.RunSqlBatch(writes);
+    m_context.dm.WriteSettings(writes);
 }

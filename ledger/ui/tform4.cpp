@@ -1,9 +1,10 @@
 #include "ledger/ui/tform4.h"
 
-#include "app/toplevel.h"
-#include "app/widgets/appcontext.h"
+#include "base/toplevel.h"
+#include "ledger/projects.h"
 #include "ledger/ui/tform3.h"
 #include "storage/datamodule.h"
+#include "widgets/appcontext.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -84,12 +85,7 @@ void TForm4::SpeedButton17Click()
         prompter.show(this, QStringLiteral("消费项目名称不能为空"), Prompter::Icon::Warning);
         return;
     }
-    TDM &dm = m_context.dm;
-    dm.ADOQcommon.setSql(QStringLiteral("select xiangmu from xiangmu where xiangmu = ?"));
-    dm.ADOQcommon.open({newName});
-    const bool exists = !dm.ADOQcommon.eof();
-    dm.ADOQcommon.close();
-    if (exists) {
+    if (ExpenseProjectExists(m_context.dm, newName)) {
         prompter.show(this, QStringLiteral("已存在相同的消费项目，不能修改"), Prompter::Icon::Warning);
         return;
     }
@@ -97,7 +93,7 @@ void TForm4::SpeedButton17Click()
                              + QStringLiteral("] 吗？");
     if (!prompter.ask(this, question, Prompter::Icon::Warning))
         return;
-    dm.RunSql(QStringLiteral("update xiangmu set xiangmu = ? where xiangmu = ?"), {newName, oldName});
+    RenameExpenseProject(m_context.dm, oldName, newName);
     item->setText(newName);
     QComboBox *box = m_form3.projectBox();
     const int index = box->findText(oldName, Qt::MatchExactly);
@@ -115,7 +111,7 @@ void TForm4::SpeedButton15Click()
     if (!m_context.prompter().ask(this, QStringLiteral("真的要删除项目 [") + name + QStringLiteral("] 吗？"),
                                   Prompter::Icon::Warning))
         return;
-    m_context.dm.RunSql(QStringLiteral("delete from xiangmu where xiangmu = ?"), {name});
+    DeleteExpenseProject(m_context.dm, name);
     delete item;
     QComboBox *box = m_form3.projectBox();
     const int index = box->findText(name, Qt::MatchExactly);
@@ -130,7 +126,7 @@ void TForm4::SpeedButton16Click()
     if (!m_context.prompter().ask(this, QStringLiteral("真的要删除所有项目的数据吗？删除后不能恢复的"),
                                   Prompter::Icon::Warning))
         return;
-    m_context.dm.RunSql(QStringLiteral("delete from xiangmu"));
+    DeleteAllExpenseProjects(m_context.dm);
     m_form3.projectList()->clear();
     m_form3.projectBox()->clear();
     m_form3.projectBox()->setEditText(QString());

@@ -1,9 +1,10 @@
 #include "ledger/ui/tform5.h"
 
-#include "app/toplevel.h"
-#include "app/widgets/appcontext.h"
-#include "app/widgets/datagrid.h"
+#include "base/toplevel.h"
+#include "ledger/projects.h"
 #include "storage/datamodule.h"
+#include "widgets/appcontext.h"
+#include "widgets/datagrid.h"
 
 #include <QKeyEvent>
 #include <QListWidget>
@@ -55,11 +56,7 @@ void TForm5::FormShow()
 {
     m_list->clear();
     TDM &dm = m_context.dm;
-    dm.ADOQcommon.setSql(QStringLiteral("select xiangmu from xiangmu"));
-    dm.ADOQcommon.open();
-    for (dm.ADOQcommon.first(); !dm.ADOQcommon.eof(); dm.ADOQcommon.next())
-        m_list->addItem(dm.ADOQcommon.text(QStringLiteral("xiangmu")));
-    dm.ADOQcommon.close();
+    m_list->addItems(ExpenseProjects(dm));
     if (m_list->count() == 0 || !dm.ADOQxiaofei.isOpen() || dm.ADOQxiaofei.eof())
         return;
     const QString current = dm.ADOQxiaofei.field(QStringLiteral("xingmu")).toString();

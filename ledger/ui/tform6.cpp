@@ -1,11 +1,12 @@
 #include "ledger/ui/tform6.h"
 
-#include "app/clock.h"
-#include "app/toplevel.h"
-#include "app/widgets/appcontext.h"
-#include "app/widgets/settingcontrols.h"
+#include "base/clock.h"
+#include "base/toplevel.h"
+#include "ledger/luckymoney.h"
 #include "ledger/ui/expensesearchpanel.h"
 #include "storage/datamodule.h"
+#include "widgets/appcontext.h"
+#include "widgets/settingcontrols.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -120,13 +121,12 @@ void TForm6::FormShow()
 
 void TForm6::CheckBox6Click(bool checked)
 {
-    QList<QPair<QString, QVariantList>> writes;
+    QList<QPair<QString, QString>> writes;
     for (QCheckBox *box : {m_keepAmount, m_keepRemark}) {
         box->setChecked(checked);
-        writes.append({QStringLiteral("update ziduan set neirong = ? where ziduan = ?"),
-                       {checked ? QStringLiteral("1") : QStringLiteral("0"), box->objectName()}});
+        writes.append({box->objectName(), checked ? QStringLiteral("1") : QStringLiteral("0")});
     }
-    m_context.dm.RunSqlBatch(writes);
+    m_context.dm.WriteSettings(writes);
 }
 
 void TForm6::Action1Execute()
@@ -161,8 +161,7 @@ void TForm6::writeGift(int baby, double amount)
                              QStringLiteral("beizhu")};
     const QVariantList values{baby, m_date->date(), amount, m_remark->text()};
     if (!ds.isOpen()) {
-        m_context.dm.RunSql(QStringLiteral("insert into yasuiqian (xmid, datee, jine, beizhu) values (?, ?, ?, ?)"),
-                            values);
+        InsertGift(m_context.dm, values);
         return;
     }
     ds.append();

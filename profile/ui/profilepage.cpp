@@ -1,17 +1,17 @@
 #include "profile/ui/profilepage.h"
 
-#include "app/clock.h"
-#include "app/dateformats.h"
-#include "app/toplevel.h"
-#include "app/widgets/appcontext.h"
-#include "app/widgets/clickpanel.h"
-#include "app/widgets/datagrid.h"
-#include "app/widgets/icons.h"
-#include "app/widgets/modepair.h"
+#include "base/clock.h"
+#include "base/dateformats.h"
+#include "base/toplevel.h"
 #include "profile/babyprofile.h"
 #include "profile/lunarcalendar.h"
 #include "storage/datamodule.h"
 #include "storage/mediafolders.h"
+#include "widgets/appcontext.h"
+#include "widgets/clickpanel.h"
+#include "widgets/datagrid.h"
+#include "widgets/icons.h"
+#include "widgets/modepair.h"
 
 #include <QAbstractItemDelegate>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/widgets/recordpage.h"
+#include "widgets/recordpage.h"
 
 #include <QDateTime>
 

@@ -1,8 +1,8 @@
 #include "reminders/ui/reminderwindows.h"
 
-#include "app/widgets/recordpage.h"
 #include "reminders/ui/tform33.h"
 #include "reminders/ui/tform34.h"
+#include "widgets/recordpage.h"
 
 ReminderWindows::ReminderWindows(AppContext &context, Shell &shell)
     : m_shell(shell)

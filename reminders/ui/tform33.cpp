@@ -1,14 +1,14 @@
 #include "reminders/ui/tform33.h"
 
-#include "app/clock.h"
-#include "app/dateformats.h"
-#include "app/toplevel.h"
-#include "app/widgets/appcontext.h"
-#include "app/widgets/datagrid.h"
-#include "app/widgets/icons.h"
-#include "app/widgets/settingcontrols.h"
+#include "base/clock.h"
+#include "base/dateformats.h"
+#include "base/toplevel.h"
 #include "storage/datamodule.h"
 #include "storage/mediafolders.h"
+#include "widgets/appcontext.h"
+#include "widgets/datagrid.h"
+#include "widgets/icons.h"
+#include "widgets/settingcontrols.h"
 
 #include <QComboBox>
 #include <QDateEdit>

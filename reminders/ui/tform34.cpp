@@ -1,9 +1,9 @@
 #include "reminders/ui/tform34.h"
 
-#include "app/toplevel.h"
-#include "app/widgets/appcontext.h"
-#include "app/widgets/datagrid.h"
+#include "base/toplevel.h"
 #include "storage/datamodule.h"
+#include "widgets/appcontext.h"
+#include "widgets/datagrid.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

@@ -6,13 +6,13 @@
 #include "accounts/ui/tform30.h"
 #include "accounts/ui/tform31.h"
 #include "accounts/ui/tform32.h"
-#include "app/dateformats.h"
-#include "app/widgets/appcontext.h"
+#include "base/dateformats.h"
 #include "tests/accounts/modaldriver.h"
 #include "tests/support/fakeclock.h"
 #include "tests/support/fakeservices.h"
 #include "tests/support/fakeshell.h"
 #include "tests/support/tempdatabase.h"
+#include "widgets/appcontext.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

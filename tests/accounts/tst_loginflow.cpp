@@ -1,12 +1,12 @@
 #include "accounts/account.h"
 #include "accounts/ui/accountwindows.h"
 #include "accounts/ui/tform29.h"
-#include "app/ui/tform1.h"
-#include "app/widgets/appcontext.h"
+#include "app/tform1.h"
 #include "tests/accounts/modaldriver.h"
 #include "tests/support/fakeclock.h"
 #include "tests/support/fakeservices.h"
 #include "tests/support/tempdatabase.h"
+#include "widgets/appcontext.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
-#include "app/ui/startup.h"
-#include "app/ui/tform1.h"
-#include "app/widgets/clickpanel.h"
-#include "app/widgets/recordpage.h"
+#include "app/startup.h"
+#include "app/tform1.h"
 #include "storage/programlayout.h"
 #include "tests/support/fakeservices.h"
+#include "widgets/clickpanel.h"
+#include "widgets/recordpage.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/widgets/datagrid.h"
 #include "tests/support/pagefixture.h"
+#include "widgets/datagrid.h"
 
 // A page of the growth subsystem with two babies, 小明 and 小红.
 template<typename Page>

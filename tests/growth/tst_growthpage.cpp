@@ -1,9 +1,9 @@
-#include "app/widgets/clickpanel.h"
-#include "app/widgets/modepair.h"
+#include "widgets/clickpanel.h"
 #include "growth/ui/growthchartview.h"
 #include "growth/ui/growthpage.h"
 #include "growth/ui/tform26.h"
 #include "tests/growth/pagefixture.h"
+#include "widgets/modepair.h"
 
 #include <QDateEdit>
 #include <QDoubleSpinBox>

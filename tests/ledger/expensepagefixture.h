@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/widgets/datagrid.h"
 #include "ledger/ui/expensepage.h"
 #include "tests/support/pagefixture.h"
+#include "widgets/datagrid.h"
 
 #include <QLabel>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/widgets/datagrid.h"
-#include "app/widgets/gridfooter.h"
 #include "ledger/ui/barchartview.h"
 #include "ledger/ui/luckymoneypage.h"
 #include "tests/support/pagefixture.h"
+#include "widgets/datagrid.h"
+#include "widgets/gridfooter.h"
 
 #include <QLabel>
 

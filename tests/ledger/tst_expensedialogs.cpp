@@ -1,9 +1,9 @@
-#include "app/widgets/clickpanel.h"
-#include "app/widgets/gridfooter.h"
+#include "widgets/clickpanel.h"
 #include "ledger/money.h"
 #include "ledger/ui/tform3.h"
 #include "ledger/ui/tform5.h"
 #include "tests/ledger/expensepagefixture.h"
+#include "widgets/gridfooter.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,8 +1,8 @@
-#include "app/widgets/gridfooter.h"
-#include "app/widgets/gridprint.h"
-#include "app/widgets/gridsnapshot.h"
-#include "tests/ledger/independentreaders.h"
+#include "widgets/gridfooter.h"
 #include "tests/ledger/expensepagefixture.h"
+#include "tests/ledger/independentreaders.h"
+#include "widgets/gridprint.h"
+#include "widgets/gridsnapshot.h"
 
 #include <QApplication>
 #include <QHeaderView>

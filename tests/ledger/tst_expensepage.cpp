@@ -1,10 +1,10 @@
-#include "app/widgets/gridfind.h"
-#include "app/widgets/gridfooter.h"
+#include "widgets/gridfind.h"
 #include "ledger/money.h"
 #include "ledger/ui/barchartview.h"
 #include "ledger/ui/expensechartspanel.h"
 #include "ledger/ui/tform3.h"
 #include "tests/ledger/expensepagefixture.h"
+#include "widgets/gridfooter.h"
 
 #include <QDateEdit>
 #include <QFrame>

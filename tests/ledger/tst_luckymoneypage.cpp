@@ -1,4 +1,4 @@
-#include "app/widgets/clickpanel.h"
+#include "widgets/clickpanel.h"
 #include "ledger/money.h"
 #include "ledger/ui/expensechartspanel.h"
 #include "ledger/ui/tform6.h"

@@ -1,4 +1,4 @@
-#include "app/dateformats.h"
+#include "base/dateformats.h"
 #include "profile/babyprofile.h"
 #include "storage/mediafolders.h"
 #include "tests/support/fakeclock.h"

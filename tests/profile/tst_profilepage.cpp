@@ -1,8 +1,5 @@
-#include "app/dateformats.h"
-#include "app/toplevel.h"
-#include "app/widgets/appcontext.h"
-#include "app/widgets/clickpanel.h"
-#include "app/widgets/datagrid.h"
+#include "base/dateformats.h"
+#include "base/toplevel.h"
 #include "profile/babyprofile.h"
 #include "profile/lunarcalendar.h"
 #include "profile/ui/profilepage.h"
@@ -11,6 +8,9 @@
 #include "tests/support/fakeservices.h"
 #include "tests/support/fakeshell.h"
 #include "tests/support/tempdatabase.h"
+#include "widgets/appcontext.h"
+#include "widgets/clickpanel.h"
+#include "widgets/datagrid.h"
 
 #include <QApplication>
 #include <QComboBox>

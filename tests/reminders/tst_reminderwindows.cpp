@@ -1,5 +1,4 @@
-#include "app/widgets/appcontext.h"
-#include "app/widgets/datagrid.h"
+#include "widgets/appcontext.h"
 #include "reminders/ui/reminderwindows.h"
 #include "reminders/ui/tform33.h"
 #include "reminders/ui/tform34.h"
@@ -8,6 +7,7 @@
 #include "tests/support/fakeservices.h"
 #include "tests/support/fakeshell.h"
 #include "tests/support/tempdatabase.h"
+#include "widgets/datagrid.h"
 
 #include <QApplication>
 #include <QComboBox>

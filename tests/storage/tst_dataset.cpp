@@ -1,5 +1,5 @@
-#include "app/dateformats.h"
-#include "app/toplevel.h"
+#include "base/dateformats.h"
+#include "base/toplevel.h"
 #include "tests/support/tempdatabase.h"
 
 #include <QAbstractItemModelTester>

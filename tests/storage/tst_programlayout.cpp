@@ -1,4 +1,4 @@
-#include "app/installation.h"
+#include "base/installation.h"
 #include "storage/datamodule.h"
 #include "storage/mediafolders.h"
 #include "storage/programlayout.h"

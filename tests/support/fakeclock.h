@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/clock.h"
+#include "base/clock.h"
 
 // A clock that reads whatever the test sets, and installs itself while it lives.
 class FakeClock final : public Clock

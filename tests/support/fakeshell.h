@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/widgets/busywindow.h"
-#include "app/widgets/recordpage.h"
+#include "widgets/busywindow.h"
+#include "widgets/recordpage.h"
 
 #include <QHash>
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "app/dateformats.h"
-#include "app/toplevel.h"
-#include "app/widgets/appcontext.h"
+#include "base/dateformats.h"
+#include "base/toplevel.h"
 #include "storage/dataset.h"
 #include "tests/support/fakeclock.h"
 #include "tests/support/fakeservices.h"
 #include "tests/support/fakeshell.h"
 #include "tests/support/tempdatabase.h"
+#include "widgets/appcontext.h"
 
 #include <QComboBox>
 #include <QLocale>

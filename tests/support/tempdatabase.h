@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/installation.h"
+#include "base/installation.h"
 #include "storage/datamodule.h"
 #include "storage/programlayout.h"
 

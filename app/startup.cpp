@@ -1,0 +1,91 @@
+#include "app/startup.h"
+
+#include "accounts/ui/accountwindows.h"
+#include "app/tform1.h"
+#include "base/toplevel.h"
+#include "reminders/ui/reminderwindows.h"
+#include "reminders/ui/tform33.h"
+#include "reminders/ui/tform34.h"
+#include "storage/mediafolders.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFont>
+#include <QFontDatabase>
+
+StartUp::StartUp(Services services)
+    : m_services(services)
+{
+    m_context = std::unique_ptr<AppContext>(
+        new AppContext{m_dm, m_services, InstallationSettings::load(ProgramFolder())});
+    SetTopLevelErrorSink([this](const QString &text) {
+        QWidget *parent = QApplication::activeModalWidget();
+        if (!parent)
+            parent = m_form1.get();
+        m_services.prompter->show(parent, text, Prompter::Icon::Error);
+    });
+}
+
+StartUp::~StartUp()
+{
+    m_reminders.reset();
+    m_accounts.reset();
+    SetTopLevelErrorSink({});
+}
+
+QString StartUp::connectionFailureText(const QString &makerUrl)
+{
+    return QStringLiteral("程序有误，请联系开发者（") + makerUrl + QStringLiteral("）");
+}
+
+void StartUp::createWindows()
+{
+    m_form1 = std::make_unique<TForm1>(*m_context);
+    connectDatabase();
+    createDialogs();
+    for (QWidget *window : QApplication::topLevelWidgets())
+        NameControlsForAccessibility(window);
+}
+
+void StartUp::connectDatabase()
+{
+    QString error;
+    // Copies into a missing media folder must never succeed silently: the folders are
+    // put back before anything is copied.
+    if (!Media::ensureTopFolders(&error))
+        m_services.prompter->show(m_form1.get(), error, Prompter::Icon::Error);
+    const QString path = ProgramFolder() + QStringLiteral("bbfile50.dat");
+    if (!m_dm.DataModuleCreate(path, m_context->installation.databasePassword, &error)) {
+        m_services.prompter->show(m_form1.get(), connectionFailureText(m_context->installation.makerUrl),
+                                  Prompter::Icon::Error);
+    }
+}
+
+void StartUp::createDialogs()
+{
+    // Each subsystem's windows are created here, in the order of the windows table,
+    // and fill in the main window's hooks they serve. Record pages create their own
+    // dialogs when they are first shown.
+    m_accounts = std::make_unique<AccountWindows>(*m_context, *m_form1);
+    m_reminders = std::make_unique<ReminderWindows>(*m_context, *m_form1);
+}
+
+void InstallFontSubstitutions()
+{
+    const QStringList families = QFontDatabase::families();
+    QString cjk;
+    for (const char *candidate : {"Noto Sans CJK SC", "Noto Serif CJK SC", "WenQuanYi Micro Hei"}) {
+        if (families.contains(QLatin1String(candidate))) {
+            cjk = QLatin1String(candidate);
+            break;
+        }
+    }
+    if (cjk.isEmpty())
+        return;
+    for (const QString &name : {QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("新宋体"),
+                                QStringLiteral("微软雅黑"), QStringLiteral("Microsoft YaHei"), QStringLiteral("黑体")})
+        QFont::insertSubstitution(name, cjk);
+    QFont font = QApplication::font();
+    font.setFamilies({font.family(), cjk});
+    QApplication::setFont(font);
+}

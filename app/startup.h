@@ -1,0 +1,46 @@
+#pragma once
+
+#include "base/installation.h"
+#include "base/services.h"
+#include "storage/datamodule.h"
+#include "widgets/appcontext.h"
+
+#include <memory>
+
+class AccountWindows;
+class ReminderWindows;
+class TForm1;
+
+// The composition root: builds the windows in their order, connects the data module
+// and wires the windows of each subsystem into the main window.
+class StartUp
+{
+public:
+    explicit StartUp(Services services);
+    ~StartUp();
+
+    /// Creates TForm1, connects TDM, creates the dialogs. A connection failure is shown
+    /// once and start-up goes on without a connection.
+    void createWindows();
+    TForm1 &mainWindow() { return *m_form1; }
+    TDM &dataModule() { return m_dm; }
+    AppContext &context() { return *m_context; }
+
+    /// The message shown when the database cannot be opened.
+    static QString connectionFailureText(const QString &makerUrl);
+
+private:
+    void connectDatabase();
+    void createDialogs();
+
+    Services m_services;
+    TDM m_dm;
+    std::unique_ptr<AppContext> m_context;
+    std::unique_ptr<TForm1> m_form1;
+    // Declared after the main window: destroyed before it.
+    std::unique_ptr<AccountWindows> m_accounts;
+    std::unique_ptr<ReminderWindows> m_reminders;
+};
+
+/// Maps the font names the interface asks for to an installed CJK font.
+void InstallFontSubstitutions();

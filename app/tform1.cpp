@@ -1,0 +1,434 @@
+#include "app/tform1.h"
+
+#include "app/pagehost.h"
+#include "app/pages.h"
+#include "base/textutil.h"
+#include "base/toplevel.h"
+#include "storage/datamodule.h"
+#include "storage/mediafolders.h"
+#include "widgets/appcontext.h"
+#include "widgets/busywindow.h"
+#include "widgets/clickpanel.h"
+#include "widgets/icons.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+const QColor kHeaderIconNormal(150, 150, 150);
+const QColor kHeaderIconHighlighted(204, 0, 1);
+
+void setSelectedLook(ClickPanel *panel)
+{
+    panel->setLook(Looks::kSelectedBackground, Qt::white);
+}
+void setUnselectedLook(ClickPanel *panel)
+{
+    panel->setLook(Looks::kNavUnselectedBackground, Qt::black);
+}
+} // namespace
+
+TForm1::TForm1(AppContext &context, QWidget *parent)
+    : QMainWindow(parent)
+    , m_context(context)
+    , m_busy(new TForm13(this))
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Pipalu"));
+    setWindowIcon(Icons::application());
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(buildTopBar());
+    layout->addWidget(buildHeader());
+    m_pages = new QStackedWidget(central);
+    m_pages->setObjectName(QStringLiteral("cxPageControl1"));
+    layout->addWidget(m_pages, 1);
+    setCentralWidget(central);
+    buildPages();
+    buildStatusBar();
+    buildTray();
+    m_timer5 = new QTimer(this);
+    m_timer5->setObjectName(QStringLiteral("Timer5"));
+    m_timer5->setInterval(100);
+    m_timer5->setSingleShot(true);
+    connect(m_timer5, &QTimer::timeout, this, Guarded(this, &TForm1::Timer5Timer));
+    ClearImeNames(this);
+    showPage(QStringLiteral("tsNev10"));
+}
+
+TForm1::~TForm1() = default;
+
+QWidget *TForm1::buildTopBar()
+{
+    auto *bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("RzPanel1"));
+    auto *layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(4, 2, 4, 2);
+    for (int n = 1; n <= 3; ++n) {
+        auto *panel = new ClickPanel(QStringLiteral("lmtp%1").arg(n), QString(),
+                                     Icons::glyph(QString::number(n), kHeaderIconNormal), bar);
+        panel->iconLabel()->setObjectName(QStringLiteral("Ilmtp%1").arg(n));
+        panel->setAccessibleName(QStringLiteral("头图%1").arg(n));
+        panel->setToolTip(QStringLiteral("更换头图"));
+        connect(panel, &ClickPanel::entered, this, [this, n] { lmtp1MouseEnter(n); });
+        connect(panel, &ClickPanel::left, this, [this, n] { lmtp1MouseLeave(n); });
+        connect(panel, &ClickPanel::clicked, this, Guarded([this, n] { Ilmtp1Click(n); }));
+        layout->addWidget(panel);
+        m_headerPanels.append(panel);
+        m_headerHighlighted.append(false);
+    }
+    layout->addStretch();
+
+    auto *toolbar = new QToolBar(bar);
+    toolbar->setObjectName(QStringLiteral("ToolBar1"));
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    auto addButton = [&](const char *name, const char *caption, const char *glyph) {
+        auto *button = new QToolButton(toolbar);
+        button->setObjectName(QLatin1String(name));
+        button->setText(QString::fromUtf8(caption));
+        button->setIcon(Icons::glyph(QString::fromUtf8(glyph), QColor(60, 120, 200)));
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setAccessibleName(button->text());
+        toolbar->addWidget(button);
+        return button;
+    };
+    QToolButton *home = addButton("ToolButton3", "首页", "首");
+    QToolButton *logout = addButton("ToolButton5", "注销", "销");
+    QToolButton *reminders = addButton("ToolButton2", "提醒", "醒");
+    QToolButton *file = addButton("ToolButton1", "文件", "文");
+    QToolButton *help = addButton("ToolButton4", "帮助", "助");
+    connect(home, &QToolButton::clicked, this, Guarded([this] { showPage(QStringLiteral("tsNev10")); }));
+    connect(logout, &QToolButton::clicked, this, Guarded(this, &TForm1::ToolButton5Click));
+    connect(reminders, &QToolButton::clicked, this, Guarded([this] {
+                if (m_hooks.showReminders)
+                    m_hooks.showReminders();
+            }));
+
+    auto *fileMenu = new QMenu(file);
+    fileMenu->setObjectName(QStringLiteral("PopupMenu1"));
+    QAction *settings = fileMenu->addAction(QStringLiteral("登录设置"));
+    settings->setObjectName(QStringLiteral("N41"));
+    QAction *account = fileMenu->addAction(QStringLiteral("修改用户名密码"));
+    account->setObjectName(QStringLiteral("N42"));
+    fileMenu->addSeparator();
+    QAction *exit = fileMenu->addAction(QStringLiteral("退出"));
+    exit->setObjectName(QStringLiteral("N48"));
+    file->setMenu(fileMenu);
+    file->setPopupMode(QToolButton::MenuButtonPopup);
+    auto loginSettings = Guarded([this] {
+        if (m_hooks.showLoginSettings)
+            m_hooks.showLoginSettings();
+    });
+    connect(file, &QToolButton::clicked, this, loginSettings);
+    connect(settings, &QAction::triggered, this, loginSettings);
+    connect(account, &QAction::triggered, this, Guarded([this] {
+                if (m_hooks.showAccountChange)
+                    m_hooks.showAccountChange();
+            }));
+    connect(exit, &QAction::triggered, this, &TForm1::exitProgram);
+
+    auto *helpMenu = new QMenu(help);
+    helpMenu->setObjectName(QStringLiteral("PopupMenu2"));
+    QAction *about = helpMenu->addAction(QStringLiteral("关于..."));
+    about->setObjectName(QStringLiteral("N32"));
+    help->setMenu(helpMenu);
+    help->setPopupMode(QToolButton::InstantPopup);
+    connect(about, &QAction::triggered, this, &TForm1::N32Click);
+    layout->addWidget(toolbar);
+    return bar;
+}
+
+QWidget *TForm1::buildHeader()
+{
+    auto *header = new QWidget(this);
+    auto *layout = new QVBoxLayout(header);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_header = new QLabel(header);
+    m_header->setObjectName(QStringLiteral("Image15"));
+    m_header->setFixedHeight(110);
+    m_header->setScaledContents(true);
+    m_header->setAccessibleName(QStringLiteral("头图"));
+    layout->addWidget(m_header);
+
+    auto *strip = new QWidget(header);
+    strip->setObjectName(QStringLiteral("RzPanel2"));
+    auto *stripLayout = new QHBoxLayout(strip);
+    stripLayout->setContentsMargins(4, 2, 4, 2);
+    stripLayout->setSpacing(2);
+    for (const PageEntry &entry : MainPages()) {
+        if (entry.navName.isEmpty())
+            continue;
+        auto *panel = new ClickPanel(entry.navName, entry.navCaption, Icons::glyph(entry.glyph, QColor(255, 140, 0)), strip);
+        connect(panel, &ClickPanel::clicked, this, Guarded([this, panel] { nev1Click(panel); }));
+        connect(panel, &ClickPanel::entered, this, [this, panel] { nev1MouseEnter(panel); });
+        connect(panel, &ClickPanel::left, this, [this, panel] { nev1MouseLeave(panel); });
+        stripLayout->addWidget(panel);
+        m_nav.append(panel);
+    }
+    stripLayout->addStretch();
+    // BB第一次 has no behaviour yet: its panel stays hidden, so its page cannot be reached.
+    m_nav.at(5)->hide();
+    setSelectedLook(m_nav.at(0)); // nev1 carries the selected look while the home page shows
+    layout->addWidget(strip);
+    return header;
+}
+
+void TForm1::buildPages()
+{
+    int n = 1;
+    for (const PageEntry &entry : MainPages()) {
+        m_pages->addWidget(new PageHost(QStringLiteral("tsNev%1").arg(n), entry.factory, m_context, *this, m_pages));
+        ++n;
+    }
+}
+
+void TForm1::buildStatusBar()
+{
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("RzStatusBar1"));
+    const std::pair<const char *, const char *> panes[] = {
+        {"RzStatusPane5", "版本v5.2"},
+        {"RzStatusPane2", "共有 0 个主题"},
+        {"RzStatusPane1", "当前主题共有 0 张图片"},
+        {"RzStatusPane3", " 0 个视频"},
+        {"RzStatusPane4", "每日一相共有 1/12 张相片"},
+    };
+    for (const auto &[name, text] : panes) {
+        auto *pane = new QLabel(QString::fromUtf8(text), bar);
+        pane->setObjectName(QLatin1String(name));
+        pane->setMinimumWidth(140);
+        bar->addWidget(pane);
+    }
+}
+
+void TForm1::buildTray()
+{
+    m_tray = new QSystemTrayIcon(Icons::application(), this);
+    m_tray->setObjectName(QStringLiteral("CoolTrayIcon1"));
+    m_tray->setToolTip(QStringLiteral("Pipaluv5.2"));
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("PopupMenu3"));
+    QAction *show = menu->addAction(QStringLiteral("显示Pipalu"));
+    show->setObjectName(QStringLiteral("N43"));
+    QAction *hide = menu->addAction(QStringLiteral("隐藏Pipalu"));
+    hide->setObjectName(QStringLiteral("N44"));
+    menu->addSeparator();
+    QAction *exit = menu->addAction(QStringLiteral("退出"));
+    exit->setObjectName(QStringLiteral("N46"));
+    connect(show, &QAction::triggered, this, &TForm1::showFromTray);
+    connect(hide, &QAction::triggered, this, &TForm1::hideToTray);
+    connect(exit, &QAction::triggered, this, &TForm1::exitProgram);
+    m_tray->setContextMenu(menu);
+    connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger)
+            showFromTray();
+    });
+    m_trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
+    m_tray->show();
+}
+
+void TForm1::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_firstShowDone) {
+        m_firstShowDone = true;
+        Guarded(this, &TForm1::FormShow)();
+    }
+}
+
+void TForm1::FormShow()
+{
+    m_timer5->start(); // the login window follows once the main window is on screen
+    const QString n = m_context.dm.isConnected() ? m_context.dm.ReadSetting(QStringLiteral("image15")) : QString();
+    loadHeaderPicture(n);
+    setHeaderIconLook(n.toInt(), true);
+}
+
+void TForm1::Timer5Timer()
+{
+    m_timer5->stop();
+    if (m_hooks.showLogin)
+        m_hooks.showLogin();
+}
+
+// --- navigation -------------------------------------------------------------
+
+void TForm1::nev1MouseEnter(ClickPanel *panel)
+{
+    m_hoverRememberedBackground = panel->background();
+    setSelectedLook(panel);
+}
+
+void TForm1::nev1MouseLeave(ClickPanel *panel)
+{
+    if (m_hoverRememberedBackground == Looks::kNavUnselectedBackground)
+        setUnselectedLook(panel);
+}
+
+void TForm1::nev1Click(ClickPanel *panel)
+{
+    for (ClickPanel *p : std::as_const(m_nav)) {
+        if (p->background() == Looks::kSelectedBackground)
+            setUnselectedLook(p);
+    }
+    setSelectedLook(panel);
+    m_hoverRememberedBackground = Looks::kSelectedBackground; // keeps its look when the mouse leaves
+    showPage(QStringLiteral("ts") + panel->objectName());
+}
+
+void TForm1::showPage(const QString &pageName)
+{
+    for (int i = 0; i < m_pages->count(); ++i) {
+        auto *host = static_cast<PageHost *>(m_pages->widget(i));
+        if (host->objectName().compare(pageName, Qt::CaseInsensitive) == 0) {
+            m_pages->setCurrentIndex(i);
+            host->showPage();
+            return;
+        }
+    }
+}
+
+QString TForm1::currentPageName() const
+{
+    return m_pages->currentWidget()->objectName();
+}
+
+RecordPage *TForm1::page(const QString &pageName) const
+{
+    auto *host = m_pages->findChild<PageHost *>(pageName, Qt::FindDirectChildrenOnly);
+    return host ? host->page() : nullptr;
+}
+
+void TForm1::setStatusText(const QString &paneName, const QString &text)
+{
+    if (auto *pane = statusBar()->findChild<QLabel *>(paneName))
+        pane->setText(text);
+}
+
+TForm13 &TForm1::busyWindow()
+{
+    return *m_busy;
+}
+
+// --- header picture -----------------------------------------------------------
+
+void TForm1::loadHeaderPicture(const QString &n)
+{
+    const QString path = Media::headerPicturePath(n);
+    QImageReader reader(path);
+    const QImage image = reader.read();
+    if (image.isNull())
+        throw DbError(QStringLiteral("无法载入图片 %1：%2").arg(path, reader.errorString()));
+    m_header->setPixmap(QPixmap::fromImage(image));
+}
+
+void TForm1::setHeaderIconLook(int n, bool highlighted)
+{
+    if (n < 1 || n > 3)
+        return;
+    m_headerHighlighted[n - 1] = highlighted;
+    const QIcon icon = Icons::glyph(QString::number(n), highlighted ? kHeaderIconHighlighted : kHeaderIconNormal);
+    m_headerPanels[n - 1]->iconLabel()->setPixmap(icon.pixmap(16, 16));
+}
+
+void TForm1::lmtp1MouseEnter(int n)
+{
+    m_hoverIconWasHighlighted = m_headerHighlighted[n - 1];
+    if (!m_hoverIconWasHighlighted)
+        setHeaderIconLook(n, true);
+}
+
+void TForm1::lmtp1MouseLeave(int n)
+{
+    if (!m_hoverIconWasHighlighted)
+        setHeaderIconLook(n, false);
+}
+
+void TForm1::Ilmtp1Click(int n)
+{
+    for (int i = 1; i <= 3; ++i)
+        setHeaderIconLook(i, false);
+    setHeaderIconLook(n, true);
+    m_hoverIconWasHighlighted = true;
+    const QString digits = DigitsOnly(m_headerPanels[n - 1]->iconLabel()->objectName());
+    loadHeaderPicture(digits); // a missing picture stops here: nothing is stored
+    m_context.dm.WriteSetting(QStringLiteral("image15"), digits);
+}
+
+// --- log out, exit, tray -------------------------------------------------------
+
+void TForm1::ToolButton5Click()
+{
+    if (m_hooks.clearLoginPassword)
+        m_hooks.clearLoginPassword();
+    showPage(QStringLiteral("tsNev10"));
+    if (m_hooks.showLogin)
+        m_hooks.showLogin();
+}
+
+void TForm1::N32Click()
+{
+    m_context.services.desktop->openUrl(QUrl(m_context.installation.makerUrl));
+}
+
+void TForm1::exitProgram()
+{
+    MinimiseOnClose = false;
+    close();
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    if (MinimiseOnClose) {
+        event->ignore();
+        hideToTray();
+        return;
+    }
+    const QString question = QStringLiteral("真的要退出") + QApplication::applicationDisplayName() + QStringLiteral("吗？");
+    if (!m_context.prompter().ask(this, question, Prompter::Icon::Question)) {
+        event->ignore();
+        MinimiseOnClose = true;
+        return;
+    }
+    for (int i = 0; i < m_pages->count(); ++i) {
+        if (RecordPage *p = static_cast<PageHost *>(m_pages->widget(i))->page())
+            p->aboutToQuit();
+    }
+    event->accept();
+    m_tray->hide();
+    QApplication::quit();
+}
+
+void TForm1::hideToTray()
+{
+    // Without a tray to come back from, the window goes to the task bar instead.
+    if (m_trayAvailable)
+        hide();
+    else
+        showMinimized();
+}
+
+void TForm1::showFromTray()
+{
+    if (isMinimized())
+        showNormal();
+    show();
+    raise();
+    activateWindow();
+}

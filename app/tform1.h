@@ -1,0 +1,85 @@
+#pragma once
+
+#include "widgets/recordpage.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+
+struct AppContext;
+class ClickPanel;
+class PageHost;
+class QLabel;
+class QStackedWidget;
+class QSystemTrayIcon;
+class QTimer;
+class QToolButton;
+
+// TForm1, the main window: header picture, navigation strip, page stack, toolbar,
+// status bar and tray icon. The record pages are classes of their own subsystems.
+class TForm1 : public QMainWindow, public Shell
+{
+    Q_OBJECT
+
+public:
+    explicit TForm1(AppContext &context, QWidget *parent = nullptr);
+    ~TForm1() override;
+
+
+    bool MinimiseOnClose = true;
+
+    // Shell
+    void showPage(const QString &pageName) override;
+    void setStatusText(const QString &paneName, const QString &text) override;
+    TForm13 &busyWindow() override;
+    QWidget *window() override { return this; }
+    ShellHooks &hooks() override { return m_hooks; }
+
+    QString currentPageName() const;
+    RecordPage *page(const QString &pageName) const; // nullptr until first shown
+    void exitProgram() override;
+    void showFromTray();
+    void hideToTray();
+    /// Whether the desktop has a tray to hide to; read from the platform at start.
+    void setTrayAvailable(bool available) { m_trayAvailable = available; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    QWidget *buildTopBar();
+    QWidget *buildHeader();
+    void buildPages();
+    void buildStatusBar();
+    void buildTray();
+
+    void FormShow();
+    void Timer5Timer();
+    void nev1Click(ClickPanel *panel);
+    void nev1MouseEnter(ClickPanel *panel);
+    void nev1MouseLeave(ClickPanel *panel);
+    void ToolButton5Click();
+    void N32Click();
+    void lmtp1MouseEnter(int n);
+    void lmtp1MouseLeave(int n);
+    void Ilmtp1Click(int n);
+    void loadHeaderPicture(const QString &n); // throws DbError-like failure via the top-level handler
+    void setHeaderIconLook(int n, bool highlighted);
+
+    AppContext &m_context;
+    ShellHooks m_hooks;
+    QLabel *m_header = nullptr;
+    QStackedWidget *m_pages = nullptr;
+    QList<ClickPanel *> m_nav;
+    QList<ClickPanel *> m_headerPanels;
+    QList<bool> m_headerHighlighted;
+    bool m_hoverIconWasHighlighted = false;
+    QColor m_hoverRememberedBackground;
+    QTimer *m_timer5 = nullptr;
+    QSystemTrayIcon *m_tray = nullptr;
+    TForm13 *m_busy = nullptr;
+    bool m_firstShowDone = false;
+    bool m_trayAvailable = false;
+};

@@ -1,0 +1,120 @@
+#include "base/dateformats.h"
+#include "base/textutil.h"
+
+#include <QTest>
+
+class TstTextUtil : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void firstNonDigit_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("hyphen date") << QStringLiteral("2026-12-16") << QStringLiteral("-");
+        QTest::newRow("slash date") << QStringLiteral("2026/12/16") << QStringLiteral("/");
+        QTest::newRow("dot date") << QStringLiteral("16.12.2026") << QStringLiteral(".");
+        QTest::newRow("digits only") << QStringLiteral("20261216") << QStringLiteral("-");
+        QTest::newRow("empty") << QString() << QStringLiteral("-");
+        QTest::newRow("chinese") << QStringLiteral("2010年") << QStringLiteral("年");
+    }
+    void firstNonDigit()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(FirstNonDigit(text), expected);
+    }
+
+    void digitsOnly_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("lunar text with year") << QStringLiteral("2010年  三月二十") << QStringLiteral("2010");
+        QTest::newRow("lunar text without year") << QStringLiteral("三月二十") << QStringLiteral("0");
+        QTest::newRow("icon name") << QStringLiteral("Ilmtp3") << QStringLiteral("3");
+        QTest::newRow("full-width digits are not digits") << QStringLiteral("１２") << QStringLiteral("0");
+        QTest::newRow("empty") << QString() << QStringLiteral("0");
+        QTest::newRow("scattered") << QStringLiteral("a1b2c3") << QStringLiteral("123");
+    }
+    void digitsOnly()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(DigitsOnly(text), expected);
+    }
+
+    void splitDelimited_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("plain") << QStringLiteral("a,b,c") << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+        QTest::newRow("blank ends a piece") << QStringLiteral("a b,c")
+                                            << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+        QTest::newRow("blanks around delimiters skipped") << QStringLiteral("  a ,  b  ")
+                                                          << QStringList{QStringLiteral("a"), QStringLiteral("b")};
+        QTest::newRow("quoted piece keeps blanks and delimiters") << QStringLiteral("\"a b,c\",d")
+                                                                  << QStringList{QStringLiteral("a b,c"), QStringLiteral("d")};
+        QTest::newRow("doubled quotes") << QStringLiteral("\"say \"\"hi\"\"\"")
+                                        << QStringList{QStringLiteral("say \"hi\"")};
+        QTest::newRow("empty piece between delimiters") << QStringLiteral("a,,b")
+                                                        << QStringList{QStringLiteral("a"), QString(), QStringLiteral("b")};
+        QTest::newRow("trailing delimiter adds empty piece") << QStringLiteral("a,b,")
+                                                             << QStringList{QStringLiteral("a"), QStringLiteral("b"), QString()};
+        QTest::newRow("control characters separate") << QStringLiteral("a\r\nb")
+                                                     << QStringList{QStringLiteral("a"), QStringLiteral("b")};
+        QTest::newRow("empty text") << QString() << QStringList{};
+        QTest::newRow("other delimiter") << QStringLiteral("x;y") << QStringList{QStringLiteral("x"), QStringLiteral("y")};
+    }
+    void splitDelimited()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, expected);
+        const QChar delimiter = text.contains(u';') ? QChar(u';') : QChar(u',');
+        QStringList pieces{QStringLiteral("stale")};
+        SplitDelimited(delimiter, text, &pieces);
+        QCOMPARE(pieces, expected);
+    }
+
+    void settingValueForms_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("checked");
+        QTest::newRow("1") << QStringLiteral("1") << true;
+        QTest::newRow("2 reads as checked") << QStringLiteral("2") << true;
+        QTest::newRow("-1") << QStringLiteral("-1") << true;
+        QTest::newRow("0") << QStringLiteral("0") << false;
+        QTest::newRow("True") << QStringLiteral("True") << true;
+        QTest::newRow("true, case-blind") << QStringLiteral("true") << true;
+        QTest::newRow("False") << QStringLiteral("False") << false;
+        QTest::newRow("missing row") << QString() << false;
+        QTest::newRow("not a number") << QStringLiteral("abc") << false;
+    }
+    void settingValueForms()
+    {
+        QFETCH(QString, value);
+        QFETCH(bool, checked);
+        QCOMPARE(SettingIsChecked(value), checked);
+    }
+
+    void dateFormatsRoundTrip()
+    {
+        DateFormats::setForTesting(QStringLiteral("yyyy/M/d"), QStringLiteral("H:mm:ss"));
+        const QDateTime birth(QDate(2010, 5, 3), QTime(8, 5, 9));
+        const QString stored = DateFormats::formatShortDateTime(birth);
+        QCOMPARE(stored, QStringLiteral("2010/5/3 8:05:09"));
+        QCOMPARE(DateFormats::parseShortDateTime(stored), birth);
+        QCOMPARE(DateFormats::formatDateMaybeTime(QDateTime(QDate(2010, 5, 3), QTime(0, 0))),
+                 QStringLiteral("2010/5/3"));
+        QVERIFY(!DateFormats::parseShortDateTime(QStringLiteral("2010-5-3")).isValid());
+        ComputeDateSep(QDate(2026, 12, 16));
+        QCOMPARE(DateSep(), QStringLiteral("/"));
+        DateFormats::setForTesting(QStringLiteral("yyyy-MM-dd"), QStringLiteral("HH:mm:ss"));
+        ComputeDateSep(QDate(2026, 12, 16));
+        QCOMPARE(DateSep(), QStringLiteral("-"));
+        DateFormats::setForTesting({}, {});
+    }
+};
+
+QTEST_GUILESS_MAIN(TstTextUtil)
+#include "tst_textutil.moc"
