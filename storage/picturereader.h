@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+// Reading picture files for display. Pictures are decoded at the size they are shown at,
+// so that a 24-megapixel photo never sits in memory at full size for a small label and
+// large photos stay within Qt's allocation limit; EXIF orientation is applied.
+
+/// What a picture file holds, read from its header without decoding the pixels.
+struct PictureInfo
+{
+    QSize size;        ///< as shown: EXIF orientation applied; invalid when unreadable
+    QByteArray format; ///< "jpeg", "png", … decided from the content, not the name
+    QString error;     ///< why the file cannot be read, when size is invalid
+};
+PictureInfo ProbePicture(const QString &path);
+
+/// The size a picture of size takes inside bound: aspect kept, never enlarged.
+QSize FittedSize(const QSize &size, const QSize &bound);
+
+/// Decodes the picture at path, oriented as its EXIF data says, scaled down to fit
+/// bound (aspect kept, never enlarged). An invalid bound decodes at full size, within
+/// Qt's allocation limit. On failure the image is null and error says why.
+QImage ReadPicture(const QString &path, const QSize &bound, QString *error = nullptr);

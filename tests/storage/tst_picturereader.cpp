@@ -1,0 +1,169 @@
+#include "storage/picturereader.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+#include <zlib.h>
+
+// Pictures are decoded at the size they are shown at, turned as their EXIF data says.
+class TstPictureReader : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    QString write(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            qFatal("cannot write fixture");
+        return path;
+    }
+
+    static QByteArray jpeg(const QImage &image)
+    {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPG", 80);
+        return bytes;
+    }
+
+    // An APP1 segment holding only the orientation tag, placed after the JPEG's SOI.
+    static QByteArray withOrientation(QByteArray jpegBytes, quint16 orientation)
+    {
+        QByteArray tiff("II*\0\x08\0\0\0", 8);
+        auto le16 = [&](quint16 v) { tiff.append(char(v & 0xff)).append(char(v >> 8)); };
+        auto le32 = [&](quint32 v) { le16(quint16(v & 0xffff)); le16(quint16(v >> 16)); };
+        le16(1);          // one entry
+        le16(0x0112);     // Orientation
+        le16(3);          // SHORT
+        le32(1);          // one value
+        le16(orientation);
+        le16(0);
+        le32(0);          // no next IFD
+        QByteArray app1 = QByteArray("Exif\0\0", 6) + tiff;
+        QByteArray segment("\xff\xe1", 2);
+        const quint16 length = quint16(app1.size() + 2);
+        segment.append(char(length >> 8)).append(char(length & 0xff)).append(app1);
+        return jpegBytes.insert(2, segment);
+    }
+
+    // A PNG whose header claims size but whose data holds a single row.
+    static QByteArray pngClaiming(quint32 width, quint32 height)
+    {
+        auto chunk = [](const QByteArray &type, const QByteArray &data) {
+            QByteArray out(4, '\0');
+            qToBigEndian<quint32>(quint32(data.size()), out.data());
+            out += type + data;
+            QByteArray crc(4, '\0');
+            const QByteArray covered = type + data;
+            qToBigEndian<quint32>(quint32(crc32(0, reinterpret_cast<const Bytef *>(covered.constData()),
+                                                uInt(covered.size()))),
+                                  crc.data());
+            return out + crc;
+        };
+        QByteArray ihdr(13, '\0');
+        qToBigEndian<quint32>(width, ihdr.data());
+        qToBigEndian<quint32>(height, ihdr.data() + 4);
+        ihdr[8] = 8;  // bit depth
+        ihdr[9] = 2;  // RGB
+        QByteArray row(1 + 3 * 16, '\0');
+        QByteArray packed(int(compressBound(uLong(row.size()))), '\0');
+        uLongf packedSize = uLongf(packed.size());
+        compress(reinterpret_cast<Bytef *>(packed.data()), &packedSize, reinterpret_cast<const Bytef *>(row.constData()),
+                 uLong(row.size()));
+        packed.resize(int(packedSize));
+        return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", packed) + chunk("IEND", {});
+    }
+
+private Q_SLOTS:
+    void fittedSize_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QSize>("bound");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("smaller stays") << QSize(100, 50) << QSize(150, 180) << QSize(100, 50);
+        QTest::newRow("wide shrinks by width") << QSize(8000, 6000) << QSize(150, 180) << QSize(150, 112);
+        QTest::newRow("tall shrinks by height") << QSize(3000, 4000) << QSize(150, 180) << QSize(135, 180);
+        QTest::newRow("sliver keeps a pixel") << QSize(10000, 1) << QSize(100, 100) << QSize(100, 1);
+        QTest::newRow("no bound") << QSize(800, 600) << QSize() << QSize(800, 600);
+    }
+    void fittedSize()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QSize, bound);
+        QFETCH(QSize, expected);
+        QCOMPARE(FittedSize(size, bound), expected);
+    }
+
+    void largePhotoIsReadAtShownSize()
+    {
+        QImage big(8000, 6000, QImage::Format_RGB32);
+        big.fill(Qt::darkGreen);
+        const QString path = write(QStringLiteral("big.jpg"), jpeg(big));
+        QString error;
+        const QImage shown = ReadPicture(path, QSize(150, 180), &error);
+        QVERIFY2(!shown.isNull(), qPrintable(error));
+        QCOMPARE(shown.size(), QSize(150, 112));
+        QCOMPARE(ProbePicture(path).size, QSize(8000, 6000));
+        // At full size the same file is over Qt's allocation limit: refused, not held.
+        QVERIFY(ReadPicture(path, QSize(), &error).isNull());
+        QVERIFY(!error.isEmpty());
+    }
+
+    void exifOrientationTurnsThePicture()
+    {
+        // Left half red, right half blue; orientation 6 turns it a quarter clockwise,
+        // so red ends on top.
+        QImage landscape(400, 200, QImage::Format_RGB32);
+        landscape.fill(Qt::blue);
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x)
+                landscape.setPixel(x, y, qRgb(255, 0, 0));
+        const QString path = write(QStringLiteral("turned.jpg"), withOrientation(jpeg(landscape), 6));
+        QCOMPARE(ProbePicture(path).size, QSize(200, 400));
+        const QImage shown = ReadPicture(path, QSize(100, 100));
+        QCOMPARE(shown.size(), QSize(50, 100));
+        QVERIFY(qRed(shown.pixel(25, 10)) > 200 && qBlue(shown.pixel(25, 10)) < 60);
+        QVERIFY(qBlue(shown.pixel(25, 90)) > 200 && qRed(shown.pixel(25, 90)) < 60);
+    }
+
+    void unreadableFilesSayWhy_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("text") << QByteArray("not a picture at all");
+        QTest::newRow("truncated jpeg") << QByteArray("\xff\xd8\xff\xe0\x00\x10JFIF", 10);
+        QTest::newRow("huge png with one row") << pngClaiming(60000, 60000);
+    }
+    void unreadableFilesSayWhy()
+    {
+        QFETCH(QByteArray, bytes);
+        const QString path = write(QStringLiteral("bad.jpg"), bytes);
+        QString error;
+        QVERIFY(ReadPicture(path, QSize(150, 180), &error).isNull());
+        QVERIFY(!error.isEmpty());
+    }
+
+    void nameDoesNotDecideTheFormat()
+    {
+        QImage small(40, 30, QImage::Format_RGB32);
+        small.fill(Qt::yellow);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        small.save(&buffer, "PNG");
+        const QString path = write(QStringLiteral("really-a-png.jpg"), png);
+        QCOMPARE(ProbePicture(path).format, QByteArray("png"));
+        QCOMPARE(ReadPicture(path, QSize(100, 100)).size(), QSize(40, 30));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstPictureReader)
+#include "tst_picturereader.moc"
