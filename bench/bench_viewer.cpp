@@ -6,6 +6,7 @@
 #include "base/services.h"
 #include "diary/ui/tform19.h"
 #include "storage/picturereader.h"
+#include "tests/support/peakmemory.h"
 #include "widgets/imagebox.h"
 #include "widgets/transitionview.h"
 
@@ -93,17 +94,6 @@ QImage screenOf(const QImage &picture)
     return screen;
 }
 
-qint64 peakResidentMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong() / 1024;
-    }
-    return -1;
-}
 
 // --- Transition frames -------------------------------------------------------------
 
@@ -196,7 +186,7 @@ void BM_MemoryAt500(benchmark::State &state)
     ShownBox shown;
     shown.box.loadFile(photo24());
     shown.box.viewport()->repaint();
-    const qint64 before = peakResidentMb();
+    const qint64 before = PeakResidentMb();
     for (auto _ : state) {
         shown.box.setScalePercent(500);
         for (int step = 0; step <= 4; ++step) {
@@ -207,7 +197,7 @@ void BM_MemoryAt500(benchmark::State &state)
         shown.box.setFitToWindow(true);
         shown.box.viewport()->repaint();
     }
-    state.counters["peak_growth_MB"] = double(peakResidentMb() - before);
+    state.counters["peak_growth_MB"] = double(PeakResidentMb() - before);
     state.counters["picture_MB"] = double(shown.box.image().sizeInBytes()) / (1024 * 1024);
     state.counters["scaled_copy_MB"] = double(k24MP.width()) * 5 * k24MP.height() * 5 * 4 / (1024 * 1024);
 }

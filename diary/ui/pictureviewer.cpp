@@ -6,7 +6,6 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSlider>
@@ -73,10 +72,9 @@ QIcon glyphIcon(Glyph glyph)
 } // namespace
 
 PictureViewer::PictureViewer(Prompter &prompter, const QString &objectName, bool withSteps, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+    : ViewerWindow(objectName, {}, parent)
     , m_prompter(prompter)
 {
-    setObjectName(objectName);
     FormCreate(withSteps);
 }
 
@@ -163,39 +161,6 @@ void PictureViewer::ShowPictureFile(const QString &path)
     }
     m_Box->updateLayout();
     followBoxScale();
-}
-
-void PictureViewer::open()
-{
-    if (isVisible())
-        FormShow();
-    else
-        showMaximized();
-    raise();
-    activateWindow();
-}
-
-void PictureViewer::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
-}
-
-void PictureViewer::hideEvent(QHideEvent *event)
-{
-    QWidget::hideEvent(event);
-    if (!event->spontaneous())
-        FormClose();
-}
-
-void PictureViewer::keyPressEvent(QKeyEvent *event)
-{
-    // A window without a border still closes from the keyboard.
-    if (event->key() == Qt::Key_Escape)
-        close();
-    else
-        QWidget::keyPressEvent(event);
 }
 
 void PictureViewer::RzTrackBar1Change(int position)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "diary/ui/viewerwindow.h"
 
 class ImageBox;
 class Prompter;
@@ -11,7 +11,7 @@ class QToolButton;
 // What the picture browser TForm20 and the single-picture viewer TForm10 share: a
 // borderless maximised window with the zoomable picture box over a bottom bar holding
 // the zoom slider and the buttons. Every opening starts fitted to the window.
-class PictureViewer : public QWidget
+class PictureViewer : public ViewerWindow
 {
     Q_OBJECT
 
@@ -24,17 +24,10 @@ protected:
     /// Shows one file in the box; a file that cannot be read is reported and the box
     /// keeps the picture it held. Either way the slider follows the box's scale.
     void ShowPictureFile(const QString &path);
-    /// Shows the window maximised, or runs its show handler again when it is showing.
-    void open();
-    virtual void FormShow() = 0;
 
     Prompter &prompter() const { return m_prompter; }
     QToolButton *previousButton() const { return m_SpeedButton4; }
     QToolButton *nextButton() const { return m_SpeedButton5; }
-
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void FormCreate(bool withSteps);
@@ -43,7 +36,7 @@ private:
     void SpeedButton1Click();
     void SpeedButton2Click();
     void SpeedButton3Click();
-    void FormClose();
+    void FormClose() override;
     void followBoxScale();
 
     Prompter &m_prompter;

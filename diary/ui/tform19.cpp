@@ -8,7 +8,6 @@
 #include "widgets/transitionview.h"
 
 #include <QCursor>
-#include <QKeyEvent>
 #include <QScreen>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -19,12 +18,11 @@ const QString kStoppedHint = QStringLiteral("已停止播放幻灯片");
 } // namespace
 
 TForm19::TForm19(Prompter &prompter, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    : ViewerWindow(QStringLiteral("Form19"), Qt::WindowStaysOnTopHint, parent)
     , m_prompter(prompter)
     , m_Timer1(makeTickSource())
     , m_decoder(new PictureDecoder(this))
 {
-    setObjectName(QStringLiteral("Form19"));
     FormCreate();
 }
 
@@ -64,36 +62,9 @@ void TForm19::showSlides(const QStringList &paths, int startIndex)
         return;
     m_paths = paths;
     m_startIndex = startIndex >= 0 && startIndex < paths.size() ? startIndex : 0;
-    if (isVisible()) {
-        FormClose();
-        FormShow();
-    } else {
-        showMaximized();
-    }
-    raise();
-    activateWindow();
-}
-
-void TForm19::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
-}
-
-void TForm19::hideEvent(QHideEvent *event)
-{
-    QWidget::hideEvent(event);
-    if (!event->spontaneous())
-        FormClose();
-}
-
-void TForm19::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape)
-        close();
-    else
-        QWidget::keyPressEvent(event);
+    if (isVisible())
+        FormClose(); // a show opened again starts over
+    open();
 }
 
 void TForm19::FormShow()

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "diary/ui/viewerwindow.h"
+
 #include <QStringList>
-#include <QWidget>
 
 #include <memory>
 
@@ -16,7 +17,7 @@ class TransitionView;
 // held 1000 ms after its transition. A click pauses and resumes, a double-click ends.
 // The next picture is read and fitted to the screen on a worker thread while the
 // current one is held; files that cannot be read are skipped.
-class TForm19 : public QWidget
+class TForm19 : public ViewerWindow
 {
     Q_OBJECT
 
@@ -34,20 +35,15 @@ public:
     /// The show's place in the cycle of effects, kept for the whole run of the program.
     static TransitionCycle &effectCycle();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     void FormCreate();
-    void FormShow();
+    void FormShow() override;
     void Timer1Timer();
     void PicShowStart();
     void PicShowStop();
     void PicShowClick();
     void PicShowDblClick();
-    void FormClose();
+    void FormClose() override;
 
     void loadNext();
     void pictureRead(quint64 ticket, const QImage &image, const QString &error);

@@ -1,7 +1,7 @@
+#include "tests/support/peakmemory.h"
 #include "tests/support/picturefiles.h"
 #include "widgets/imagebox.h"
 
-#include <QFile>
 #include <QImageReader>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -30,18 +30,6 @@ QImage quadrants(const QSize &size)
     return image;
 }
 
-// The process's peak resident memory, in MB.
-qint64 peakResidentMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong() / 1024;
-    }
-    return -1;
-}
 
 struct Box
 {
@@ -120,7 +108,7 @@ private Q_SLOTS:
         b.box.setImage(quadrants(QSize(4000, 3000)));
         QCOMPARE(b.at(200, 150), QColor(Qt::blue));
         b.box.viewport()->grab();
-        const qint64 before = peakResidentMb();
+        const qint64 before = PeakResidentMb();
         QVERIFY(before > 0);
 
         b.box.setScalePercent(500);
@@ -131,7 +119,7 @@ private Q_SLOTS:
         QCOMPARE(b.at(400, 300), QColor(230, 230, 0));
         b.box.verticalScrollBar()->setValue(0);
         QCOMPARE(b.at(400, 300), QColor(Qt::blue));
-        QVERIFY2(peakResidentMb() - before < 64, qPrintable(QStringLiteral("grew by %1 MB").arg(peakResidentMb() - before)));
+        QVERIFY2(PeakResidentMb() - before < 64, qPrintable(QStringLiteral("grew by %1 MB").arg(PeakResidentMb() - before)));
     }
 
     void dragMovesThePicture()
