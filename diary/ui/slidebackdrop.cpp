@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QRandomGenerator>
 
 namespace {
 
@@ -18,11 +19,12 @@ QImage drawBackdrop()
     sky.setColorAt(1, QColor(6, 6, 10));
     p.fillRect(image.rect(), sky);
 
-    // Soft out-of-focus lights.
+    // Soft out-of-focus lights, scattered the same way every time.
     p.setPen(Qt::NoPen);
+    QRandomGenerator scatter(20110503);
     for (int i = 0; i < 24; ++i) {
-        const QPointF centre((i * 331 + 97) % size.width(), (i * 173 + 211) % size.height());
-        const qreal radius = 30 + (i * 37) % 90;
+        const QPointF centre(scatter.bounded(size.width()), scatter.bounded(size.height()));
+        const qreal radius = 30 + scatter.bounded(90);
         QRadialGradient light(centre, radius);
         const QColor tint = i % 3 == 0 ? QColor(255, 214, 150) : i % 3 == 1 ? QColor(150, 190, 255) : QColor(255, 170, 200);
         light.setColorAt(0, QColor(tint.red(), tint.green(), tint.blue(), 38));
