@@ -19,6 +19,12 @@ public:
     virtual ~Prompter() = default;
     /// A message box with the application title as caption and an OK button.
     virtual void show(QWidget *parent, const QString &text, Icon icon) = 0;
+    /// The same box with a caption of its own instead of the application title.
+    virtual void showCaptioned(QWidget *parent, const QString &caption, const QString &text, Icon icon)
+    {
+        Q_UNUSED(caption);
+        show(parent, text, icon);
+    }
     /// A Yes/No question; true for Yes.
     virtual bool ask(QWidget *parent, const QString &text, Icon icon = Icon::Question) = 0;
 };

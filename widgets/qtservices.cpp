@@ -30,11 +30,25 @@ QMessageBox::Icon toQt(Prompter::Icon icon)
     }
     return QMessageBox::NoIcon;
 }
+
+// A box over a stay-on-top window (a full-screen slide show) must stay on top too, or
+// it can open hidden behind the window that waits for it.
+void keepAboveParent(QMessageBox &box, const QWidget *parent)
+{
+    if (parent && parent->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+}
 } // namespace
 
 void QtPrompter::show(QWidget *parent, const QString &text, Icon icon)
 {
-    QMessageBox box(toQt(icon), QApplication::applicationDisplayName(), text, QMessageBox::Ok, parent);
+    showCaptioned(parent, QApplication::applicationDisplayName(), text, icon);
+}
+
+void QtPrompter::showCaptioned(QWidget *parent, const QString &caption, const QString &text, Icon icon)
+{
+    QMessageBox box(toQt(icon), caption, text, QMessageBox::Ok, parent);
+    keepAboveParent(box, parent);
     box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
     box.exec();
 }
@@ -46,6 +60,7 @@ bool QtPrompter::ask(QWidget *parent, const QString &text, Icon icon)
     box.button(QMessageBox::Yes)->setText(QStringLiteral("是(&Y)"));
     box.button(QMessageBox::No)->setText(QStringLiteral("否(&N)"));
     box.setDefaultButton(QMessageBox::No);
+    keepAboveParent(box, parent);
     return box.exec() == QMessageBox::Yes;
 }
 

@@ -13,6 +13,7 @@ class QtPrompter final : public Prompter
 {
 public:
     void show(QWidget *parent, const QString &text, Icon icon) override;
+    void showCaptioned(QWidget *parent, const QString &caption, const QString &text, Icon icon) override;
     bool ask(QWidget *parent, const QString &text, Icon icon) override;
 };
 

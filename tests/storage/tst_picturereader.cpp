@@ -1,4 +1,5 @@
 #include "storage/picturereader.h"
+#include "tests/support/picturefiles.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -18,41 +19,10 @@ private:
 
     QString write(const QString &name, const QByteArray &bytes)
     {
-        const QString path = m_dir.filePath(name);
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-            qFatal("cannot write fixture");
-        return path;
+        return PictureFiles::write(m_dir.filePath(name), bytes);
     }
 
-    static QByteArray jpeg(const QImage &image)
-    {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "JPG", 80);
-        return bytes;
-    }
-
-    // An APP1 segment holding only the orientation tag, placed after the JPEG's SOI.
-    static QByteArray withOrientation(QByteArray jpegBytes, quint16 orientation)
-    {
-        QByteArray tiff("II*\0\x08\0\0\0", 8);
-        auto le16 = [&](quint16 v) { tiff.append(char(v & 0xff)).append(char(v >> 8)); };
-        auto le32 = [&](quint32 v) { le16(quint16(v & 0xffff)); le16(quint16(v >> 16)); };
-        le16(1);          // one entry
-        le16(0x0112);     // Orientation
-        le16(3);          // SHORT
-        le32(1);          // one value
-        le16(orientation);
-        le16(0);
-        le32(0);          // no next IFD
-        QByteArray app1 = QByteArray("Exif\0\0", 6) + tiff;
-        QByteArray segment("\xff\xe1", 2);
-        const quint16 length = quint16(app1.size() + 2);
-        segment.append(char(length >> 8)).append(char(length & 0xff)).append(app1);
-        return jpegBytes.insert(2, segment);
-    }
+    static QByteArray jpeg(const QImage &image) { return PictureFiles::encode(image, "JPG", 80); }
 
     // A PNG whose header claims size but whose data holds a single row.
     static QByteArray pngClaiming(quint32 width, quint32 height)
@@ -126,7 +96,7 @@ private Q_SLOTS:
         for (int y = 0; y < 200; ++y)
             for (int x = 0; x < 200; ++x)
                 landscape.setPixel(x, y, qRgb(255, 0, 0));
-        const QString path = write(QStringLiteral("turned.jpg"), withOrientation(jpeg(landscape), 6));
+        const QString path = write(QStringLiteral("turned.jpg"), PictureFiles::withOrientation(jpeg(landscape), 6));
         QCOMPARE(ProbePicture(path).size, QSize(200, 400));
         const QImage shown = ReadPicture(path, QSize(100, 100));
         QCOMPARE(shown.size(), QSize(50, 100));

@@ -19,21 +19,27 @@ public:
         QString text;
         Icon icon;
         bool question;
+        QString caption; // empty: the application title
+        QWidget *parent = nullptr;
     };
     QList<Shown> shown;
     QQueue<bool> answers;       // answers to questions, in order; empty: the default below
     bool defaultAnswer = false;
     std::function<void(const QString &)> onShow; // runs while the box would be open
 
-    void show(QWidget *, const QString &text, Icon icon) override
+    void show(QWidget *parent, const QString &text, Icon icon) override
     {
-        shown.append({text, icon, false});
+        showCaptioned(parent, QString(), text, icon);
+    }
+    void showCaptioned(QWidget *parent, const QString &caption, const QString &text, Icon icon) override
+    {
+        shown.append({text, icon, false, caption, parent});
         if (onShow)
             onShow(text);
     }
-    bool ask(QWidget *, const QString &text, Icon icon) override
+    bool ask(QWidget *parent, const QString &text, Icon icon) override
     {
-        shown.append({text, icon, true});
+        shown.append({text, icon, true, QString(), parent});
         if (onShow)
             onShow(text);
         return answers.isEmpty() ? defaultAnswer : answers.dequeue();

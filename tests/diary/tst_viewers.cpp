@@ -1,0 +1,224 @@
+#include "diary/ui/tform10.h"
+#include "diary/ui/tform20.h"
+#include "tests/support/fakeservices.h"
+#include "tests/support/picturefiles.h"
+#include "widgets/imagebox.h"
+
+#include <QFrame>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+// Five pictures of a theme, each its own colour; the fourth is large.
+const QList<QColor> kColours = {Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::cyan};
+
+// Written once for all the tests.
+struct Theme
+{
+    QTemporaryDir dir;
+    QStringList paths;
+
+    Theme()
+    {
+        for (int i = 0; i < kColours.size(); ++i) {
+            const QSize size = i == 3 ? QSize(3000, 2000) : QSize(120, 90);
+            paths.append(PictureFiles::write(dir.filePath(QStringLiteral("IMG_%1.png").arg(i)),
+                                             PictureFiles::encode(PictureFiles::solid(size, kColours.at(i)), "PNG")));
+        }
+    }
+};
+
+Theme &theme()
+{
+    static Theme t;
+    return t;
+}
+
+struct Fixture
+{
+    QTemporaryDir &dir = theme().dir;
+    const QStringList paths = theme().paths;
+    FakeServices fakes;
+    TForm20 browser{fakes.prompter};
+    template<typename T>
+    static T *child(QWidget &window, const char *name)
+    {
+        T *w = window.findChild<T *>(QLatin1String(name));
+        if (!w)
+            qFatal("no control %s", name);
+        return w;
+    }
+    // Opens the browser and lets the window take its maximised size.
+    void open(const QStringList &list, int start)
+    {
+        browser.showPictures(list, start);
+        if (!QTest::qWaitForWindowExposed(&browser))
+            qFatal("the browser did not appear");
+    }
+    void click(const char *button) { child<QToolButton>(browser, button)->click(); }
+    ImageBox *box() { return browser.box(); }
+    QSlider *slider() { return child<QSlider>(browser, "RzTrackBar1"); }
+    QColor shownColour() { return box()->image().pixelColor(box()->image().rect().center()); }
+};
+
+} // namespace
+
+class TstViewers : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void opensOnTheSelectedEntryAndSteps_data()
+    {
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("third selected") << 2 << 2;
+        QTest::newRow("nothing selected") << -1 << 0;
+    }
+    void opensOnTheSelectedEntryAndSteps()
+    {
+        QFETCH(int, selected);
+        QFETCH(int, shown);
+        Fixture f;
+        f.open(f.paths, selected);
+        QVERIFY(f.browser.isVisible());
+        QCOMPARE(f.browser.index(), shown);
+        QCOMPARE(f.shownColour(), kColours.at(shown));
+        f.click("SpeedButton5");
+        QCOMPARE(f.shownColour(), kColours.at(shown + 1));
+        f.click("SpeedButton4");
+        f.click("SpeedButton4");
+        if (shown > 0)
+            QCOMPARE(f.shownColour(), kColours.at(shown - 1));
+        QVERIFY(f.fakes.prompter.shown.size() == (shown > 0 ? 0 : 1));
+    }
+
+    void firstAndLastAnswerAndChangeNothing()
+    {
+        Fixture f;
+        f.open(f.paths, 0);
+        f.click("SpeedButton4");
+        QCOMPARE(f.fakes.prompter.last(), QStringLiteral("已到最前一张"));
+        QCOMPARE(f.fakes.prompter.shown.last().icon, Prompter::Icon::Information);
+        QCOMPARE(f.browser.index(), 0);
+        for (int i = 0; i < 4; ++i)
+            f.click("SpeedButton5");
+        QCOMPARE(f.browser.index(), 4);
+        QCOMPARE(f.fakes.prompter.shown.size(), 1);
+        f.click("SpeedButton5");
+        QCOMPARE(f.fakes.prompter.last(), QStringLiteral("已到最后一张"));
+        QCOMPARE(f.browser.index(), 4);
+        QCOMPARE(f.shownColour(), kColours.at(4));
+    }
+
+    void stepsThroughTheListItOpenedWith()
+    {
+        Fixture f;
+        QStringList live = f.paths.mid(0, 2);
+        f.open(live, 0);
+        // The picture list is cleared and another theme loaded while the window is open.
+        live = {f.paths.at(3), f.paths.at(4), f.paths.at(2)};
+        f.click("SpeedButton5");
+        QCOMPARE(f.shownColour(), kColours.at(1));
+        f.click("SpeedButton5");
+        QCOMPARE(f.fakes.prompter.last(), QStringLiteral("已到最后一张"));
+    }
+
+    void sliderFitAndActualSize()
+    {
+        Fixture f;
+        f.open(f.paths, 3); // 3000×2000: fitted well below 100 %
+        QVERIFY(f.box()->fitToWindow());
+        const int fitted = f.box()->scalePercent();
+        QVERIFY(fitted < 100);
+        QCOMPARE(f.slider()->value(), fitted);
+        QCOMPARE(f.slider()->minimum(), 1);
+        QCOMPARE(f.slider()->maximum(), 500);
+
+        f.slider()->setValue(250);
+        QCOMPARE(f.box()->scalePercent(), 250);
+        QVERIFY(!f.box()->fitToWindow());
+        f.click("SpeedButton1"); // 适合屏幕
+        QVERIFY(f.box()->fitToWindow());
+        QCOMPARE(f.slider()->value(), fitted);
+        f.click("SpeedButton2"); // 实际大小
+        QCOMPARE(f.box()->scalePercent(), 100);
+        QCOMPARE(f.slider()->value(), 100);
+
+        // Every opening starts fitted again.
+        f.slider()->setValue(250);
+        f.click("SpeedButton3"); // 退出
+        QVERIFY(!f.browser.isVisible());
+        f.open(f.paths, 3);
+        QVERIFY(f.box()->fitToWindow());
+        QCOMPARE(f.slider()->value(), fitted);
+    }
+
+    void aFileThatCannotBeReadIsReportedAndTheOldPictureStays()
+    {
+        Fixture f;
+        const QString broken = PictureFiles::write(f.dir.filePath(QStringLiteral("IMG_9.jpg")), "no picture here");
+        f.open({f.paths.at(0), broken, f.paths.at(3)}, 0);
+        f.click("SpeedButton5");
+        QCOMPARE(f.fakes.prompter.shown.size(), 1);
+        const FakePrompter::Shown &message = f.fakes.prompter.shown.last();
+        QCOMPARE(message.text, QStringLiteral("Could not load image from \"%1\"").arg(broken));
+        QCOMPARE(message.caption, QStringLiteral("Error"));
+        QCOMPARE(message.icon, Prompter::Icon::Error);
+        QCOMPARE(message.parent, &f.browser);
+        QCOMPARE(f.browser.index(), 1);
+        QCOMPARE(f.shownColour(), kColours.at(0));
+        QCOMPARE(f.slider()->value(), f.box()->scalePercent());
+        f.click("SpeedButton5"); // stepping goes on
+        QCOMPARE(f.shownColour(), kColours.at(3));
+    }
+
+    void singlePictureViewer()
+    {
+        Fixture f;
+        TForm10 viewer(f.fakes.prompter);
+        viewer.showPicture(f.paths.at(1));
+        QVERIFY(viewer.isVisible());
+        QCOMPARE(viewer.box()->image().pixelColor(10, 10), kColours.at(1));
+        QVERIFY(!viewer.findChild<QToolButton *>(QStringLiteral("SpeedButton4")));
+        QVERIFY(!viewer.findChild<QToolButton *>(QStringLiteral("SpeedButton5")));
+        viewer.showPicture(f.dir.filePath(QStringLiteral("gone.jpg")));
+        QCOMPARE(f.fakes.prompter.shown.size(), 1);
+        QCOMPARE(viewer.box()->image().pixelColor(10, 10), kColours.at(1));
+    }
+
+    void layoutOfTheBar()
+    {
+        Fixture f;
+        f.open(f.paths, 0);
+        QVERIFY(f.browser.windowFlags().testFlag(Qt::FramelessWindowHint));
+        QVERIFY(f.browser.windowState().testFlag(Qt::WindowMaximized));
+        for (int width : {1000, 640}) {
+            f.browser.resize(width, 480);
+            QCoreApplication::processEvents();
+            auto *bar = Fixture::child<QFrame>(f.browser, "RzPanel1");
+            auto *tools = Fixture::child<QFrame>(f.browser, "RzPanel2");
+            QCOMPARE(bar->height(), 25);
+            QCOMPARE(bar->geometry().bottom(), f.browser.rect().bottom());
+            QVERIFY(std::abs(tools->x() - (bar->width() - tools->width()) / 2) <= 1);
+            QCOMPARE(tools->y(), 1);
+        }
+        const QStringList hints = {QStringLiteral("适合屏幕"), QStringLiteral("实际大小"), QStringLiteral("退出"),
+                                   QStringLiteral("上一图像"), QStringLiteral("下一图像")};
+        for (int i = 0; i < hints.size(); ++i) {
+            auto *button = Fixture::child<QToolButton>(f.browser, QStringLiteral("SpeedButton%1").arg(i + 1).toLatin1().constData());
+            QCOMPARE(button->toolTip(), hints.at(i));
+            QVERIFY(!button->accessibleName().isEmpty());
+        }
+        QVERIFY(!f.slider()->accessibleName().isEmpty());
+        QVERIFY(!f.box()->accessibleName().isEmpty());
+        QTest::keyClick(&f.browser, Qt::Key_Escape);
+        QVERIFY(!f.browser.isVisible());
+    }
+};
+
+QTEST_MAIN(TstViewers)
+#include "tst_viewers.moc"

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QImage>
+
+// The zoomable picture box of the viewers: black, scrollable, fitted to the window or
+// shown at 1..500 % of the picture's own size. The picture is decoded once; every paint
+// draws just the visible part through a scaling, so no zoomed copy of the picture is
+// ever made (500 % of a 24-megapixel photo would be gigabytes).
+class ImageBox : public QAbstractScrollArea
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kMinScale = 1;
+    static constexpr int kMaxScale = 500;
+
+    explicit ImageBox(QWidget *parent = nullptr);
+
+    /// Reads a picture file, turned as its EXIF data says. On failure the box keeps the
+    /// picture it holds and error says why.
+    bool loadFile(const QString &path, QString *error = nullptr);
+    /// Shows image; pictureSize is the picture's own size when image was read reduced.
+    void setImage(const QImage &image, const QSize &pictureSize = QSize());
+    const QImage &image() const { return m_image; }
+    /// The picture's own size, which 100 % shows.
+    QSize pictureSize() const { return m_pictureSize; }
+
+    /// Fitting shrinks a picture larger than the window to fit it; smaller ones stay at 100 %.
+    void setFitToWindow(bool fit);
+    bool fitToWindow() const { return m_fit; }
+    /// Shows the picture at percent of its own size; fitting goes off.
+    void setScalePercent(int percent);
+    /// The scale shown now, in whole percent (at least 1).
+    int scalePercent() const;
+    /// Lays the picture out again for the window's size and the fitting.
+    void updateLayout();
+
+    /// The picture's area on the viewport, in viewport coordinates.
+    QRectF pictureArea() const;
+
+Q_SIGNALS:
+    /// The scale shown changed: a new picture, a zoom, or the window's size while fitting.
+    void scaleChanged(int percent);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    qreal fittedScale() const;
+    QSizeF shownSize() const;
+    void applyScale(qreal scale);
+    void updateScrollBars();
+    void updateCursor();
+
+    QImage m_image;
+    QSize m_pictureSize;
+    bool m_fit = true;
+    qreal m_scale = 1.0; // shown pixels per picture pixel
+    bool m_dragging = false;
+    QPoint m_dragStart;
+    QPoint m_scrollAtDragStart;
+};
