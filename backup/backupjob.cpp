@@ -213,7 +213,7 @@ JobOutcome BackupRun::verifyEntry(ArchiveReader &reader, const Written &expected
 {
     const QString damaged = QStringLiteral("备份文件校验失败：%1 与原文件不一致").arg(expected.path);
     const bool isFolder = reader.kind() == ArchiveReader::Kind::Folder;
-    if (reader.path() != expected.path || isFolder != expected.folder || !reader.encrypted())
+    if (reader.path() != expected.path || isFolder != expected.folder || (!isFolder && !reader.encrypted()))
         return JobOutcome::failure(damaged);
     if (expected.folder)
         return JobOutcome::success();

@@ -95,13 +95,13 @@ JobOutcome RestoreJob::scan(JobControl &control)
         if (kind == ArchiveReader::Kind::Link || kind == ArchiveReader::Kind::Other)
             return JobOutcome::failure(QStringLiteral("备份文件中有链接或特殊文件，不能恢复：%1").arg(path));
         const bool folder = kind == ArchiveReader::Kind::Folder;
+        if (!folder && !reader.encrypted())
+            return JobOutcome::failure(notOurs());
         if (!DataScope::isSafeEntryPath(path, folder))
             return JobOutcome::failure(QStringLiteral("备份文件中有指向程序文件夹以外的路径，不能恢复：%1").arg(path));
         if (seen.contains(path))
             return JobOutcome::failure(notOurs());
         seen.insert(path);
-        if (!folder && !reader.encrypted())
-            return JobOutcome::failure(notOurs());
         if (path == DataScope::manifestName()) {
             if (!readWhole(reader, &manifestJson))
                 return JobOutcome::failure(reader.failure() == ArchiveReader::Failure::None ? notOurs()
