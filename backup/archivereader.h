@@ -1,5 +1,7 @@
 #pragma once
 
+#include "backup/utf8locale.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -40,6 +42,7 @@ public:
 private:
     bool fail(const QString &what);
 
+    Utf8ThreadLocale m_locale; // first: in force before libarchive sees a name
     archive *m_archive;
     archive_entry *m_entry = nullptr;
     bool m_atEnd = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "backup/utf8locale.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -35,6 +37,7 @@ private:
     static long writeCallback(archive *a, void *self, const void *buffer, size_t length);
     bool check(int status, const QString &what);
 
+    Utf8ThreadLocale m_locale; // first: in force before libarchive sees a name
     archive *m_archive;
     int m_fd = -1;
     qint64 m_written = 0;

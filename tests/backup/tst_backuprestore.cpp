@@ -3,6 +3,7 @@
 #include "tests/backup/backupfixture.h"
 
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -10,6 +11,7 @@
 #include <archive_entry.h>
 
 #include <atomic>
+#include <clocale>
 
 class TstBackupRestore : public QObject
 {
@@ -80,6 +82,10 @@ class TstBackupRestore : public QObject
 private Q_SLOTS:
     void roundTripBringsBackEveryRowAndByte()
     {
+        // As a cron job runs it: the Chinese names must survive the "C" locale.
+        const QByteArray locale = setlocale(LC_ALL, nullptr);
+        setlocale(LC_ALL, "C");
+        auto restoreLocale = qScopeGuard([&] { setlocale(LC_ALL, locale.constData()); });
         BackupFixture f;
         const QStringList rowsBefore = rows(f.t.db(), QStringLiteral("tongrentongyu"));
         const auto treeBefore = treeDigest(f.folder());
