@@ -10,12 +10,14 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6charts6-dev qt6-multimedia-dev
   libqt6svg6-dev libqt6core5compat6-dev libqt6opengl6-dev libxkbcommon-dev libvulkan-dev
   qt6-qpa-plugins
-  # encrypted storage
-  libsqlcipher-dev
+  # encrypted storage; backup archives (libarchive's AES needs nettle)
+  libsqlcipher-dev libarchive-dev nettle-dev
   # fonts for the Chinese interface
   fonts-noto-cjk
   # benchmarks and test helpers: independent .xls and PDF readers, a headless X server
   libbenchmark-dev python3-xlrd poppler-utils xvfb xauth
+  # independent readers of the backup archives
+  p7zip-full libarchive-tools
 )
 
 missing=()
