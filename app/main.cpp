@@ -1,6 +1,8 @@
 #include "base/toplevel.h"
+#include "app/commandline.h"
 #include "app/startup.h"
 #include "app/tform1.h"
+#include "backup/ui/passworddialog.h"
 #include "widgets/qtservices.h"
 
 #include <QApplication>
@@ -25,7 +27,7 @@ public:
 };
 } // namespace
 
-int main(int argc, char *argv[])
+static int runWindows(int argc, char *argv[])
 {
     PipaluApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pipalu"));
@@ -39,11 +41,22 @@ int main(int argc, char *argv[])
     QtSoundPlayer sound;
     QtClipboard clipboard;
     XdgDesktop desktop;
-    StartUp startUp(Services{&prompter, &files, &sound, &clipboard, &desktop});
+    QtPasswordPrompter passwords;
+    StartUp startUp(Services{&prompter, &files, &sound, &clipboard, &desktop, &passwords});
     startUp.createWindows();
     // Sized to the screen first: without a window manager "maximised" means nothing.
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         startUp.mainWindow().resize(screen->availableGeometry().size());
     startUp.mainWindow().showMaximized();
     return app.exec();
+}
+
+int main(int argc, char *argv[])
+{
+    if (const std::optional<int> status = CommandLine::run(argc, argv))
+        return *status;
+    const int status = runWindows(argc, argv);
+    if (status == TForm1::RestartExitCode)
+        CommandLine::restartProgram(argv);
+    return status;
 }

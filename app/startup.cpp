@@ -2,6 +2,7 @@
 
 #include "accounts/ui/accountwindows.h"
 #include "app/tform1.h"
+#include "backup/ui/backupwindows.h"
 #include "base/toplevel.h"
 #include "reminders/ui/reminderwindows.h"
 #include "reminders/ui/tform33.h"
@@ -28,6 +29,7 @@ StartUp::StartUp(Services services)
 
 StartUp::~StartUp()
 {
+    m_backup.reset();
     m_reminders.reset();
     m_accounts.reset();
     SetTopLevelErrorSink({});
@@ -68,6 +70,7 @@ void StartUp::createDialogs()
     // dialogs when they are first shown.
     m_accounts = std::make_unique<AccountWindows>(*m_context, *m_form1);
     m_reminders = std::make_unique<ReminderWindows>(*m_context, *m_form1);
+    m_backup = std::make_unique<BackupWindows>(*m_context, *m_form1, [form1 = m_form1.get()] { form1->restartProgram(); });
 }
 
 void InstallFontSubstitutions()

@@ -8,6 +8,7 @@
 #include <memory>
 
 class AccountWindows;
+class BackupWindows;
 class ReminderWindows;
 class TForm1;
 
@@ -40,6 +41,7 @@ private:
     // Declared after the main window: destroyed before it.
     std::unique_ptr<AccountWindows> m_accounts;
     std::unique_ptr<ReminderWindows> m_reminders;
+    std::unique_ptr<BackupWindows> m_backup;
 };
 
 /// Maps the font names the interface asks for to an installed CJK font.

@@ -125,6 +125,12 @@ QWidget *TForm1::buildTopBar()
     settings->setObjectName(QStringLiteral("N41"));
     QAction *account = fileMenu->addAction(QStringLiteral("修改用户名密码"));
     account->setObjectName(QStringLiteral("N42"));
+    QAction *backup = fileMenu->addAction(QStringLiteral("备份数据…"));
+    backup->setObjectName(QStringLiteral("BackupData"));
+    QAction *restore = fileMenu->addAction(QStringLiteral("恢复数据…"));
+    restore->setObjectName(QStringLiteral("RestoreData"));
+    QAction *autoBackup = fileMenu->addAction(QStringLiteral("自动备份设置…"));
+    autoBackup->setObjectName(QStringLiteral("AutoBackup"));
     fileMenu->addSeparator();
     QAction *exit = fileMenu->addAction(QStringLiteral("退出"));
     exit->setObjectName(QStringLiteral("N48"));
@@ -140,6 +146,15 @@ QWidget *TForm1::buildTopBar()
                 if (m_hooks.showAccountChange)
                     m_hooks.showAccountChange();
             }));
+    auto runHook = [this](std::function<void()> ShellHooks::*hook) {
+        return Guarded([this, hook] {
+            if (m_hooks.*hook)
+                (m_hooks.*hook)();
+        });
+    };
+    connect(backup, &QAction::triggered, this, runHook(&ShellHooks::showBackup));
+    connect(restore, &QAction::triggered, this, runHook(&ShellHooks::showRestore));
+    connect(autoBackup, &QAction::triggered, this, runHook(&ShellHooks::showAutoBackup));
     connect(exit, &QAction::triggered, this, &TForm1::exitProgram);
 
     auto *helpMenu = new QMenu(help);
@@ -410,9 +425,19 @@ void TForm1::closeEvent(QCloseEvent *event)
         if (RecordPage *p = static_cast<PageHost *>(m_pages->widget(i))->page())
             p->aboutToQuit();
     }
+    if (m_hooks.beforeExit)
+        Guarded(m_hooks.beforeExit)();
     event->accept();
     m_tray->hide();
     QApplication::quit();
+}
+
+void TForm1::restartProgram()
+{
+    // No exit question: the user has just asked for the restart by restoring.
+    MinimiseOnClose = false;
+    m_tray->hide();
+    QApplication::exit(RestartExitCode);
 }
 
 void TForm1::hideToTray()

@@ -39,6 +39,9 @@ public:
     QString currentPageName() const;
     RecordPage *page(const QString &pageName) const; // nullptr until first shown
     void exitProgram() override;
+    /// Ends the event loop with RestartExitCode; main() then starts the program again.
+    void restartProgram();
+    static constexpr int RestartExitCode = 75;
     void showFromTray();
     void hideToTray();
     /// Whether the desktop has a tray to hide to; read from the platform at start.

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class QImage;
 class QUrl;
 class QWidget;
@@ -70,6 +72,17 @@ public:
     virtual bool openWithChosen(QWidget *parent, const QString &path) = 0;
 };
 
+class PasswordPrompter
+{
+public:
+    virtual ~PasswordPrompter() = default;
+    /// Asks for a new password, typed twice; nothing when the user cancels. The two
+    /// entries agree and hold at least minimumLength characters.
+    virtual std::optional<QString> newPassword(QWidget *parent, const QString &caption, int minimumLength) = 0;
+    /// Asks for an existing password once; nothing when the user cancels.
+    virtual std::optional<QString> password(QWidget *parent, const QString &caption) = 0;
+};
+
 /// The services one running application uses; windows receive it at construction.
 struct Services
 {
@@ -78,4 +91,5 @@ struct Services
     SoundPlayer *sound = nullptr;
     ClipboardWriter *clipboard = nullptr;
     Desktop *desktop = nullptr;
+    PasswordPrompter *passwords = nullptr;
 };

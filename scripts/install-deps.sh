@@ -12,12 +12,14 @@ packages=(
   qt6-qpa-plugins
   # WebP and TIFF pictures in the viewers
   qt6-image-formats-plugins
-  # encrypted storage
-  libsqlcipher-dev
+  # encrypted storage; backup archives (libarchive's AES needs nettle)
+  libsqlcipher-dev libarchive-dev nettle-dev
   # fonts for the Chinese interface
   fonts-noto-cjk
   # benchmarks and test helpers: independent .xls and PDF readers, a headless X server
   libbenchmark-dev python3-xlrd poppler-utils xvfb xauth
+  # independent readers of the backup archives
+  p7zip-full libarchive-tools
 )
 
 missing=()

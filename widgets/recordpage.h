@@ -15,6 +15,10 @@ struct ShellHooks
     std::function<void()> showReminders;      // reminder manager, modal
     std::function<void()> showLoginSettings;  // login settings, modal
     std::function<void()> showAccountChange;  // user name and password change, modal
+    std::function<void()> showBackup;         // 备份数据…
+    std::function<void()> showRestore;        // 恢复数据…
+    std::function<void()> showAutoBackup;     // 自动备份设置…
+    std::function<void()> beforeExit;         // after the exit question was answered Yes
 };
 
 // What a page may ask of the main window that hosts it.

@@ -112,6 +112,22 @@ public:
     bool openWithChosen(QWidget *, const QString &path) override { chosen.append(path); return true; }
 };
 
+class FakePasswordPrompter final : public PasswordPrompter
+{
+public:
+    QQueue<std::optional<QString>> answers; // each call takes one; empty queue: cancelled
+    QStringList captions;
+    std::optional<QString> newPassword(QWidget *, const QString &caption, int) override { return take(caption); }
+    std::optional<QString> password(QWidget *, const QString &caption) override { return take(caption); }
+
+private:
+    std::optional<QString> take(const QString &caption)
+    {
+        captions.append(caption);
+        return answers.isEmpty() ? std::nullopt : answers.dequeue();
+    }
+};
+
 struct FakeServices
 {
     FakePrompter prompter;
@@ -119,6 +135,7 @@ struct FakeServices
     FakeSoundPlayer sound;
     FakeClipboard clipboard;
     FakeDesktop desktop;
+    FakePasswordPrompter passwords;
 
-    Services services() { return Services{&prompter, &files, &sound, &clipboard, &desktop}; }
+    Services services() { return Services{&prompter, &files, &sound, &clipboard, &desktop, &passwords}; }
 };

@@ -1,0 +1,199 @@
+#include "app/commandline.h"
+
+#include "backup/backupjob.h"
+#include "backup/datascope.h"
+#include "backup/restorejob.h"
+#include "base/clock.h"
+#include "base/installation.h"
+#include "storage/database.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QTextStream>
+
+#include <cstdio>
+#include <cstring>
+#include <termios.h>
+#include <unistd.h>
+
+namespace CommandLine {
+namespace {
+
+QTextStream &err()
+{
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+int fail(int status, const QString &text)
+{
+    err() << text << Qt::endl;
+    return status;
+}
+
+// Reads one line from the terminal with echo off, so the password never shows.
+std::optional<QString> askTerminal(const QString &prompt)
+{
+    FILE *tty = std::fopen("/dev/tty", "r+");
+    if (!tty)
+        return std::nullopt;
+    std::fputs(prompt.toLocal8Bit().constData(), tty);
+    std::fflush(tty);
+    termios saved{};
+    const int fd = fileno(tty);
+    const bool haveTermios = tcgetattr(fd, &saved) == 0;
+    if (haveTermios) {
+        termios quiet = saved;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(fd, TCSAFLUSH, &quiet);
+    }
+    char line[1024];
+    const bool got = std::fgets(line, sizeof line, tty) != nullptr;
+    if (haveTermios)
+        tcsetattr(fd, TCSAFLUSH, &saved);
+    std::fputs("\n", tty);
+    std::fclose(tty);
+    if (!got)
+        return std::nullopt;
+    QString text = QString::fromLocal8Bit(line);
+    while (text.endsWith(u'\n') || text.endsWith(u'\r'))
+        text.chop(1);
+    std::memset(line, 0, sizeof line);
+    return text;
+}
+
+// The first line of the file, or a prompt on the terminal (twice for a new password).
+std::optional<QString> password(const QString &file, bool twice, QString *error)
+{
+    if (!file.isEmpty()) {
+        QFile in(file);
+        if (!in.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("无法读取密码文件 %1：%2").arg(file, in.errorString());
+            return std::nullopt;
+        }
+        QString text = QString::fromUtf8(in.readLine());
+        while (text.endsWith(u'\n') || text.endsWith(u'\r'))
+            text.chop(1);
+        return text;
+    }
+    const std::optional<QString> first = askTerminal(QStringLiteral("备份密码："));
+    if (!first) {
+        *error = QStringLiteral("没有终端可以输入密码，请用 --password-file 指定密码文件");
+        return std::nullopt;
+    }
+    if (twice && askTerminal(QStringLiteral("再输入一次：")) != first) {
+        *error = QStringLiteral("两次输入的密码不一样");
+        return std::nullopt;
+    }
+    return first;
+}
+
+int backUp(const QString &folder, const QString &target, const QString &passwordFile)
+{
+    QString error;
+    // A folder receives an archive of the usual name; a file name is taken as given.
+    const QString archive = QFileInfo(target).isDir() ? QDir(target).filePath(DataScope::archiveName(appClock().now()))
+                                                      : target;
+    const std::optional<QString> pw = password(passwordFile, true, &error);
+    if (!pw)
+        return fail(Usage, error);
+    Database db;
+    try {
+        db.open(QDir(folder).filePath(DataScope::databaseName()), InstallationSettings::load(folder).databasePassword);
+    } catch (const DbError &e) {
+        return fail(Failed, e.text());
+    }
+    BackupRequest request;
+    request.programFolder = folder;
+    request.database = &db;
+    request.archivePath = archive;
+    request.password = *pw;
+    request.programVersion = QCoreApplication::applicationVersion();
+    JobControl control;
+    const JobOutcome outcome = RunBackup(request, control);
+    if (!outcome.ok())
+        return fail(Failed, QStringLiteral("备份没有完成：%1").arg(outcome.error));
+    QTextStream(stdout) << QStringLiteral("数据已备份到 %1").arg(archive) << Qt::endl;
+    return Done;
+}
+
+int restore(const QString &folder, const QString &archive, const QString &passwordFile)
+{
+    // The running program holds this lock for as long as it has the data open.
+    QLockFile lock(QDir(folder).filePath(QStringLiteral("pipalu.lock")));
+    if (!lock.tryLock(0))
+        return fail(ProgramRunning, QStringLiteral("Pipalu 正在使用这个程序文件夹，请先退出程序再恢复数据"));
+    QString error;
+    const std::optional<QString> pw = password(passwordFile, false, &error);
+    if (!pw)
+        return fail(Usage, error);
+    RestoreJob job({folder, archive, *pw, InstallationSettings::load(folder).databasePassword});
+    JobControl control;
+    JobOutcome outcome = job.prepare(control);
+    if (!outcome.ok())
+        return fail(Failed, QStringLiteral("不能恢复这个备份：%1\n现在的数据没有任何改动。").arg(outcome.error));
+    outcome = job.commit();
+    if (!outcome.ok())
+        return fail(Failed, QStringLiteral("恢复没有完成：%1").arg(outcome.error));
+    QTextStream(stdout) << QStringLiteral("数据已恢复。原来的数据保存在 %1").arg(QDir(folder).filePath(job.asideFolder()))
+                        << Qt::endl;
+    return Done;
+}
+
+bool asksForCommand(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        for (const char *option : {"--backup", "--restore", "--help", "-h"}) {
+            if (std::strcmp(argv[i], option) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+std::optional<int> run(int argc, char *argv[])
+{
+    if (!asksForCommand(argc, argv))
+        return std::nullopt;
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Pipalu"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Pipalu：备份或恢复全部数据"));
+    const QCommandLineOption backupOption(QStringLiteral("backup"), QStringLiteral("把全部数据备份到文件（或文件夹）"),
+                                          QStringLiteral("FILE"));
+    const QCommandLineOption restoreOption(QStringLiteral("restore"), QStringLiteral("从备份文件恢复全部数据"),
+                                           QStringLiteral("FILE"));
+    const QCommandLineOption passwordOption(QStringLiteral("password-file"),
+                                            QStringLiteral("从文件的第一行读取备份密码，而不是在终端上输入"), QStringLiteral("F"));
+    const QCommandLineOption folderOption(QStringLiteral("program-folder"),
+                                          QStringLiteral("程序文件夹（默认为程序所在的文件夹）"), QStringLiteral("DIR"));
+    parser.addOptions({backupOption, restoreOption, passwordOption, folderOption});
+    parser.addHelpOption();
+    if (!parser.parse(QCoreApplication::arguments()))
+        return fail(Usage, parser.errorText());
+    if (parser.isSet(QStringLiteral("help"))) {
+        QTextStream(stdout) << parser.helpText();
+        return Done;
+    }
+    if (parser.isSet(backupOption) == parser.isSet(restoreOption))
+        return fail(Usage, QStringLiteral("请给出 --backup FILE 或 --restore FILE 中的一个"));
+    const QString folder = parser.isSet(folderOption) ? parser.value(folderOption) : ProgramFolder();
+    const QString password = parser.value(passwordOption);
+    return parser.isSet(backupOption) ? backUp(folder, parser.value(backupOption), password)
+                                      : restore(folder, parser.value(restoreOption), password);
+}
+
+void restartProgram(char *argv[])
+{
+    // Every window, the database and the instance lock are gone by now; the new run
+    // keeps the process id, so nothing else can take the program folder in between.
+    ::execv("/proc/self/exe", argv);
+}
+
+} // namespace CommandLine

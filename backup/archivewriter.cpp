@@ -1,0 +1,124 @@
+#include "backup/archivewriter.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+void setCommon(archive_entry *entry, const QString &path, const QDateTime &modified)
+{
+    archive_entry_set_pathname_utf8(entry, path.toUtf8().constData());
+    const QDateTime when = modified.isValid() ? modified : QDateTime::currentDateTime();
+    archive_entry_set_mtime(entry, when.toSecsSinceEpoch(), 0);
+}
+} // namespace
+
+ArchiveWriter::ArchiveWriter(const QString &password)
+    : m_archive(archive_write_new())
+{
+    archive_write_set_format_zip(m_archive);
+    // Names are written as UTF-8 and flagged so, whatever the locale of the process.
+    archive_write_set_options(m_archive, "zip:hdrcharset=UTF-8");
+    if (archive_write_set_options(m_archive, "zip:encryption=aes256") != ARCHIVE_OK)
+        m_error = QStringLiteral("本机的压缩库不支持AES加密：%1").arg(QString::fromUtf8(archive_error_string(m_archive)));
+    archive_write_set_passphrase(m_archive, password.toUtf8().constData());
+    // No blocking: every piece goes straight to the file, and nothing pads the end.
+    archive_write_set_bytes_per_block(m_archive, 0);
+}
+
+ArchiveWriter::~ArchiveWriter()
+{
+    archive_write_free(m_archive);
+}
+
+long ArchiveWriter::writeCallback(archive *a, void *self, const void *buffer, size_t length)
+{
+    auto *writer = static_cast<ArchiveWriter *>(self);
+    const char *data = static_cast<const char *>(buffer);
+    size_t left = length;
+    while (left > 0) {
+        if (writer->m_limit >= 0 && writer->m_written + qint64(left) > writer->m_limit) {
+            archive_set_error(a, ENOSPC, "%s", std::strerror(ENOSPC));
+            return -1;
+        }
+        const ssize_t n = ::write(writer->m_fd, data, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int code = n < 0 ? errno : ENOSPC;
+            archive_set_error(a, code, "%s", std::strerror(code));
+            return -1;
+        }
+        data += n;
+        left -= size_t(n);
+        writer->m_written += n;
+    }
+    return long(length);
+}
+
+bool ArchiveWriter::check(int status, const QString &what)
+{
+    if (status >= ARCHIVE_WARN)
+        return true;
+    if (m_error.isEmpty())
+        m_error = QStringLiteral("%1：%2").arg(what, QString::fromLocal8Bit(archive_error_string(m_archive)));
+    return false;
+}
+
+bool ArchiveWriter::open(int fd)
+{
+    if (!m_error.isEmpty())
+        return false;
+    m_fd = fd;
+    return check(archive_write_open2(m_archive, this, nullptr, &ArchiveWriter::writeCallback, nullptr, nullptr),
+                 QStringLiteral("无法写入备份文件"));
+}
+
+bool ArchiveWriter::addFolder(const QString &path, const QDateTime &modified)
+{
+    archive_entry *entry = archive_entry_new();
+    setCommon(entry, path + u'/', modified);
+    archive_entry_set_filetype(entry, AE_IFDIR);
+    archive_entry_set_perm(entry, 0755);
+    const bool ok = check(archive_write_header(m_archive, entry), QStringLiteral("无法写入 %1").arg(path));
+    archive_entry_free(entry);
+    return ok;
+}
+
+bool ArchiveWriter::beginFile(const QString &path, qint64 size, const QDateTime &modified, bool compress)
+{
+    // The zip writer takes the method per entry; only these two calls may change it
+    // once the archive is open.
+    if (compress)
+        archive_write_zip_set_compression_deflate(m_archive);
+    else
+        archive_write_zip_set_compression_store(m_archive);
+    archive_entry *entry = archive_entry_new();
+    setCommon(entry, path, modified);
+    archive_entry_set_filetype(entry, AE_IFREG);
+    archive_entry_set_perm(entry, 0644);
+    archive_entry_set_size(entry, size);
+    const bool ok = check(archive_write_header(m_archive, entry), QStringLiteral("无法写入 %1").arg(path));
+    archive_entry_free(entry);
+    return ok;
+}
+
+bool ArchiveWriter::writeData(const char *data, qint64 size)
+{
+    while (size > 0) {
+        const la_ssize_t n = archive_write_data(m_archive, data, size_t(size));
+        if (n <= 0)
+            return check(ARCHIVE_FATAL, QStringLiteral("无法写入备份文件"));
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+bool ArchiveWriter::close()
+{
+    return check(archive_write_close(m_archive), QStringLiteral("无法写完备份文件"));
+}

@@ -1,0 +1,316 @@
+#include "backup/backupjob.h"
+
+#include "backup/archivereader.h"
+#include "backup/archivewriter.h"
+#include "backup/contenthash.h"
+#include "backup/datascope.h"
+#include "backup/dbsnapshot.h"
+#include "backup/manifest.h"
+#include "base/clock.h"
+#include "storage/database.h"
+#include "storage/schema.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+
+#include <memory>
+
+#include <unistd.h>
+
+namespace BackupPassword {
+bool acceptable(const QString &password, QString *reason)
+{
+    if (password.size() >= kMinimumLength)
+        return true;
+    if (reason)
+        *reason = QStringLiteral("备份密码至少需要 %1 个字符").arg(kMinimumLength);
+    return false;
+}
+} // namespace BackupPassword
+
+namespace {
+
+constexpr qint64 kBlock = 1 << 20;
+// Each entry costs a local header, a central-directory record, the AES salt and
+// check bytes; 512 bytes covers them with room to spare.
+constexpr qint64 kEntryOverhead = 512;
+
+// One archive entry as it was written: what the reading back must find again.
+struct Written
+{
+    QString path;
+    bool folder = false;
+    qint64 size = 0;
+    QString sha256;
+};
+
+class BackupRun
+{
+public:
+    BackupRun(const BackupRequest &request, JobControl &control)
+        : m_request(request)
+        , m_control(control)
+        , m_buffer(kBlock, Qt::Uninitialized)
+    {}
+
+    JobOutcome run(BackupSummary *summary);
+
+private:
+    JobOutcome checkRequest() const;
+    JobOutcome takeSnapshot();
+    JobOutcome checkFreeSpace() const;
+    JobOutcome writeArchive(int fd);
+    JobOutcome writeFile(ArchiveWriter &writer, const QString &source, const QString &entry, const QDateTime &modified);
+    JobOutcome verify(const QString &path);
+    JobOutcome verifyEntry(ArchiveReader &reader, const Written &expected);
+    JobOutcome publish(QTemporaryFile &file);
+    void report(JobProgress::Phase phase, const QString &file, bool force = false);
+
+    const BackupRequest &m_request;
+    JobControl &m_control;
+    QByteArray m_buffer;
+    DataScope::Listing m_listing;
+    std::unique_ptr<QTemporaryDir> m_snapshotDir;
+    QString m_snapshot;
+    qint64 m_snapshotSize = 0;
+    QByteArray m_manifest;
+    QList<Written> m_written;
+    JobProgress m_progress;
+    QElapsedTimer m_sinceReport;
+};
+
+void BackupRun::report(JobProgress::Phase phase, const QString &file, bool force)
+{
+    m_progress.phase = phase;
+    m_progress.currentFile = file;
+    if (force || !m_sinceReport.isValid() || m_sinceReport.elapsed() >= 40) {
+        m_control.report(m_progress);
+        m_sinceReport.restart();
+    }
+}
+
+JobOutcome BackupRun::checkRequest() const
+{
+    QString reason;
+    if (!BackupPassword::acceptable(m_request.password, &reason))
+        return JobOutcome::failure(reason);
+    const QFileInfo target(m_request.archivePath);
+    if (!target.absoluteDir().exists())
+        return JobOutcome::failure(QStringLiteral("文件夹 %1 不存在").arg(target.absolutePath()));
+    if (target.exists() || target.isSymLink())
+        return JobOutcome::failure(QStringLiteral("%1 已经存在，不会覆盖它").arg(target.absoluteFilePath()));
+    if (!m_request.database || !m_request.database->isOpen())
+        return JobOutcome::failure(QStringLiteral("数据库未连接，无法备份"));
+    return JobOutcome::success();
+}
+
+JobOutcome BackupRun::takeSnapshot()
+{
+    report(JobProgress::Phase::Database, DataScope::databaseName(), true);
+    // The copy is encrypted with the backup password: the installation's key never
+    // leaves the program folder. It is made beside the database, on a disk that has
+    // room for one.
+    m_snapshotDir = std::make_unique<QTemporaryDir>(
+        QDir(m_request.programFolder).filePath(QStringLiteral(".pipalu-backup-XXXXXX")));
+    if (!m_snapshotDir->isValid())
+        return JobOutcome::failure(QStringLiteral("无法在程序文件夹中建立临时文件夹：%1").arg(m_snapshotDir->errorString()));
+    m_snapshot = m_snapshotDir->filePath(DataScope::databaseName());
+    QString error;
+    if (!DbSnapshot::copyTo(m_request.database->handle(), m_snapshot, m_request.password, &error))
+        return JobOutcome::failure(error);
+    m_snapshotSize = QFileInfo(m_snapshot).size();
+    return JobOutcome::success();
+}
+
+JobOutcome BackupRun::checkFreeSpace() const
+{
+    const qint64 entries = m_listing.files.size() + m_listing.folders.size() + 2;
+    const qint64 needed = m_listing.bytes + m_snapshotSize + entries * kEntryOverhead + kBlock;
+    const qint64 free = m_request.freeSpace ? m_request.freeSpace(QFileInfo(m_request.archivePath).absolutePath()) : -1;
+    if (free >= 0 && free < needed) {
+        return JobOutcome::failure(QStringLiteral("目标磁盘的空间不够：备份需要 %1，只剩 %2")
+                                       .arg(BackupFs::sizeText(needed), BackupFs::sizeText(free)));
+    }
+    return JobOutcome::success();
+}
+
+JobOutcome BackupRun::writeFile(ArchiveWriter &writer, const QString &source, const QString &entry,
+                                const QDateTime &modified)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return JobOutcome::failure(QStringLiteral("无法读取文件 %1：%2").arg(source, in.errorString()));
+    const qint64 size = in.size();
+    if (!writer.beginFile(entry, size, modified, DataScope::worthCompressing(entry)))
+        return JobOutcome::failure(writer.errorString());
+    ContentHash hash;
+    qint64 done = 0;
+    while (done < size) {
+        if (m_control.cancelled())
+            return JobOutcome::cancelledByUser();
+        const qint64 n = in.read(m_buffer.data(), std::min(kBlock, size - done));
+        if (n <= 0)
+            return JobOutcome::failure(QStringLiteral("文件 %1 在备份时变短了，请重新备份").arg(entry));
+        hash.add(m_buffer.constData(), n);
+        if (!writer.writeData(m_buffer.constData(), n))
+            return JobOutcome::failure(writer.errorString());
+        done += n;
+        m_progress.bytesDone += n;
+        report(JobProgress::Phase::Writing, entry);
+    }
+    m_written.append({entry, false, size, hash.finish()});
+    ++m_progress.filesDone;
+    return JobOutcome::success();
+}
+
+JobOutcome BackupRun::writeArchive(int fd)
+{
+    ArchiveWriter writer(m_request.password);
+    writer.setDiskLimitForTesting(m_request.diskLimitForTesting);
+    if (!writer.open(fd))
+        return JobOutcome::failure(writer.errorString());
+    const QDir root(m_request.programFolder);
+    JobOutcome step = writeFile(writer, m_snapshot, DataScope::databaseName(), appClock().now());
+    for (const QString &folder : std::as_const(m_listing.folders)) {
+        if (!step.ok())
+            return step;
+        if (!writer.addFolder(folder, QFileInfo(root.filePath(folder)).lastModified()))
+            return JobOutcome::failure(writer.errorString());
+        m_written.append({folder, true, 0, {}});
+    }
+    for (const DataScope::File &file : std::as_const(m_listing.files)) {
+        if (!step.ok())
+            return step;
+        step = writeFile(writer, root.filePath(file.path), file.path, file.modified);
+    }
+    if (!step.ok())
+        return step;
+
+    Manifest manifest;
+    manifest.created = appClock().now();
+    manifest.programVersion = m_request.programVersion;
+    manifest.schemaVersion = Schema::storedVersion(*m_request.database);
+    for (const Written &w : std::as_const(m_written)) {
+        if (w.folder)
+            manifest.folders.append(w.path);
+        else
+            manifest.files.append({w.path, w.size, w.sha256});
+    }
+    m_manifest = manifest.toJson();
+    if (!writer.beginFile(DataScope::manifestName(), m_manifest.size(), manifest.created, true)
+        || !writer.writeData(m_manifest.constData(), m_manifest.size()) || !writer.close())
+        return JobOutcome::failure(writer.errorString());
+    if (::fsync(fd) != 0)
+        return JobOutcome::failure(QStringLiteral("无法把备份文件写到磁盘上"));
+    return JobOutcome::success();
+}
+
+JobOutcome BackupRun::verifyEntry(ArchiveReader &reader, const Written &expected)
+{
+    const QString damaged = QStringLiteral("备份文件校验失败：%1 与原文件不一致").arg(expected.path);
+    const bool isFolder = reader.kind() == ArchiveReader::Kind::Folder;
+    if (reader.path() != expected.path || isFolder != expected.folder || (!isFolder && !reader.encrypted()))
+        return JobOutcome::failure(damaged);
+    if (expected.folder)
+        return JobOutcome::success();
+    ContentHash hash;
+    qint64 size = 0;
+    for (;;) {
+        if (m_control.cancelled())
+            return JobOutcome::cancelledByUser();
+        const qint64 n = reader.read(m_buffer.data(), kBlock);
+        if (n < 0)
+            return JobOutcome::failure(QStringLiteral("备份文件校验失败：%1").arg(reader.errorString()));
+        if (n == 0)
+            break;
+        hash.add(m_buffer.constData(), n);
+        size += n;
+        m_progress.bytesDone += n;
+        report(JobProgress::Phase::Verifying, expected.path);
+    }
+    if (size != expected.size || hash.finish() != expected.sha256)
+        return JobOutcome::failure(damaged);
+    ++m_progress.filesDone;
+    return JobOutcome::success();
+}
+
+JobOutcome BackupRun::verify(const QString &path)
+{
+    m_progress.filesDone = 0;
+    m_progress.bytesDone = 0;
+    report(JobProgress::Phase::Verifying, QString(), true);
+    ArchiveReader reader(m_request.password);
+    if (!reader.open(path))
+        return JobOutcome::failure(QStringLiteral("备份文件校验失败：%1").arg(reader.errorString()));
+    QList<Written> expected = m_written;
+    expected.append({DataScope::manifestName(), false, m_manifest.size(), ContentHash::of(m_manifest)});
+    for (const Written &w : std::as_const(expected)) {
+        if (!reader.next())
+            return JobOutcome::failure(QStringLiteral("备份文件校验失败：缺少 %1").arg(w.path));
+        const JobOutcome step = verifyEntry(reader, w);
+        if (!step.ok())
+            return step;
+    }
+    if (reader.next() || !reader.atEnd())
+        return JobOutcome::failure(QStringLiteral("备份文件校验失败：有多余的内容"));
+    return JobOutcome::success();
+}
+
+JobOutcome BackupRun::publish(QTemporaryFile &file)
+{
+    QString error;
+    if (!BackupFs::renameNoReplace(file.fileName(), m_request.archivePath, &error))
+        return JobOutcome::failure(QStringLiteral("无法保存备份文件：%1").arg(error));
+    file.setAutoRemove(false);
+    BackupFs::syncPath(QFileInfo(m_request.archivePath).absolutePath());
+    return JobOutcome::success();
+}
+
+JobOutcome BackupRun::run(BackupSummary *summary)
+{
+    JobOutcome step = checkRequest();
+    if (!step.ok())
+        return step;
+    report(JobProgress::Phase::Preparing, QString(), true);
+    m_listing = DataScope::listMedia(m_request.programFolder);
+    step = takeSnapshot();
+    if (!step.ok())
+        return step;
+    step = checkFreeSpace();
+    if (!step.ok())
+        return step;
+    m_progress.filesTotal = int(m_listing.files.size()) + 1;
+    m_progress.bytesTotal = m_listing.bytes + m_snapshotSize;
+
+    // Written under a temporary name beside the target and renamed only once read back
+    // whole: whatever stops the backup before that leaves nothing behind.
+    const QFileInfo target(m_request.archivePath);
+    QTemporaryFile file(target.absoluteDir().filePath(QStringLiteral(".") + target.completeBaseName()
+                                                      + QStringLiteral("-XXXXXX.part")));
+    if (!file.open())
+        return JobOutcome::failure(QStringLiteral("无法在 %1 中建立文件：%2").arg(target.absolutePath(), file.errorString()));
+    step = writeArchive(int(file.handle()));
+    if (step.ok())
+        step = verify(file.fileName());
+    if (step.ok())
+        step = publish(file);
+    if (!step.ok())
+        return step;
+    report(JobProgress::Phase::Done, QString(), true);
+    if (summary) {
+        *summary = {m_request.archivePath, int(m_listing.files.size()) + 1, m_listing.bytes + m_snapshotSize,
+                    m_listing.skipped};
+    }
+    return JobOutcome::success();
+}
+
+} // namespace
+
+JobOutcome RunBackup(const BackupRequest &request, JobControl &control, BackupSummary *summary)
+{
+    return BackupRun(request, control).run(summary);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "backup/filesystem.h"
+#include "backup/jobcontrol.h"
+
+#include <QString>
+#include <QStringList>
+
+class Database;
+
+/// What one backup needs: the data (the program folder and its open database), the
+/// archive's path and its password.
+struct BackupRequest
+{
+    QString programFolder;
+    Database *database = nullptr; // the running connection; the snapshot is taken from it
+    QString archivePath;          // a new file; an existing one is never replaced
+    QString password;
+    QString programVersion;
+
+    BackupFs::FreeSpaceProbe freeSpace = &BackupFs::systemFreeSpace;
+    qint64 diskLimitForTesting = -1; // writes past this many bytes fail as on a full disk
+};
+
+struct BackupSummary
+{
+    QString archivePath;
+    int files = 0;      // the database included
+    qint64 bytes = 0;   // of the files that went in
+    QStringList skipped; // links and special files left out
+};
+
+/// Writes a consistent snapshot of the database and every media folder into one
+/// AES-256 encrypted ZIP, reads it back to check every entry against the checksums of
+/// what went in, and only then gives it its name. A cancel or any failure leaves no
+/// file behind. Runs on the caller's thread; see JobControl for progress and cancel.
+JobOutcome RunBackup(const BackupRequest &request, JobControl &control, BackupSummary *summary = nullptr);
+
+namespace BackupPassword {
+constexpr int kMinimumLength = 8;
+/// Whether password may protect a backup; a reason for the user when not.
+bool acceptable(const QString &password, QString *reason);
+} // namespace BackupPassword

@@ -1,0 +1,322 @@
+#include "backup/restorejob.h"
+
+#include "backup/archivereader.h"
+#include "backup/contenthash.h"
+#include "backup/datascope.h"
+#include "backup/dbsnapshot.h"
+#include "base/clock.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr qint64 kBlock = 1 << 20;
+constexpr qint64 kManifestLimit = 64 << 20;
+
+QString notOurs()
+{
+    return QStringLiteral("这不是Pipalu的备份文件，或者备份文件已被改动");
+}
+
+QString parentOf(const QString &relative)
+{
+    const qsizetype slash = relative.lastIndexOf(u'/');
+    return slash < 0 ? QString() : relative.left(slash);
+}
+
+bool existsOrLink(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+// Flushes everything written to the disk that holds folder.
+void syncDisk(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::syncfs(fd);
+        ::close(fd);
+    }
+}
+
+// Reads a small entry (the manifest) into memory; false on an error or past the limit.
+bool readWhole(ArchiveReader &reader, QByteArray *out)
+{
+    QByteArray chunk(64 << 10, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = reader.read(chunk.data(), chunk.size());
+        if (n < 0 || out->size() + n > kManifestLimit)
+            return false;
+        if (n == 0)
+            return true;
+        out->append(chunk.constData(), n);
+    }
+}
+
+// What the current data is made of, in the order it is moved aside.
+QStringList currentItems()
+{
+    return QStringList{DataScope::databaseName()} + DataScope::databaseSidecars() + DataScope::mediaFolders();
+}
+
+} // namespace
+
+RestoreJob::RestoreJob(RestoreRequest request)
+    : m_request(std::move(request))
+    , m_move(&BackupFs::renameNoReplace)
+{}
+
+RestoreJob::~RestoreJob() = default;
+
+JobOutcome RestoreJob::scan(JobControl &control)
+{
+    ArchiveReader reader(m_request.password);
+    if (!reader.open(m_request.archivePath))
+        return JobOutcome::failure(reader.errorString());
+    QSet<QString> seen;
+    QHash<QString, qint64> fileSizes;
+    QByteArray manifestJson;
+    bool haveManifest = false;
+    while (reader.next()) {
+        if (control.cancelled())
+            return JobOutcome::cancelledByUser();
+        const QString path = reader.path();
+        const ArchiveReader::Kind kind = reader.kind();
+        if (kind == ArchiveReader::Kind::Link || kind == ArchiveReader::Kind::Other)
+            return JobOutcome::failure(QStringLiteral("备份文件中有链接或特殊文件，不能恢复：%1").arg(path));
+        const bool folder = kind == ArchiveReader::Kind::Folder;
+        if (!folder && !reader.encrypted())
+            return JobOutcome::failure(notOurs());
+        if (!DataScope::isSafeEntryPath(path, folder))
+            return JobOutcome::failure(QStringLiteral("备份文件中有指向程序文件夹以外的路径，不能恢复：%1").arg(path));
+        if (seen.contains(path))
+            return JobOutcome::failure(notOurs());
+        seen.insert(path);
+        if (path == DataScope::manifestName()) {
+            if (!readWhole(reader, &manifestJson))
+                return JobOutcome::failure(reader.failure() == ArchiveReader::Failure::None ? notOurs()
+                                                                                            : reader.errorString());
+            haveManifest = true;
+        } else if (!folder) {
+            fileSizes.insert(path, reader.size());
+            if (!reader.skip())
+                return JobOutcome::failure(reader.errorString());
+        }
+    }
+    if (!reader.atEnd())
+        return JobOutcome::failure(reader.errorString());
+    QString error;
+    if (!haveManifest || !Manifest::fromJson(manifestJson, &m_manifest, &error))
+        return JobOutcome::failure(haveManifest ? error : notOurs());
+
+    for (const Manifest::Entry &e : std::as_const(m_manifest.files))
+        m_listed.insert(e.path, e);
+    // The archive holds exactly what its list names, and the database among it.
+    if (m_listed.size() != m_manifest.files.size() || fileSizes.size() != m_manifest.files.size() || !fileSizes.contains(DataScope::databaseName()))
+        return JobOutcome::failure(QStringLiteral("备份文件不完整：文件的数目与清单不符"));
+    for (const Manifest::Entry &e : std::as_const(m_manifest.files)) {
+        if (!DataScope::isSafeEntryPath(e.path, false))
+            return JobOutcome::failure(QStringLiteral("备份文件中有指向程序文件夹以外的路径，不能恢复：%1").arg(e.path));
+        if (!fileSizes.contains(e.path))
+            return JobOutcome::failure(QStringLiteral("备份文件不完整：缺少 %1").arg(e.path));
+        if (fileSizes.value(e.path) >= 0 && fileSizes.value(e.path) != e.size)
+            return JobOutcome::failure(QStringLiteral("备份文件已损坏：%1 的大小不对").arg(e.path));
+    }
+    return JobOutcome::success();
+}
+
+JobOutcome RestoreJob::extractFile(ArchiveReader &reader, const QString &path, JobControl &control)
+{
+    const QString target = m_stage->filePath(path);
+    if (!QDir().mkpath(QFileInfo(target).absolutePath()))
+        return JobOutcome::failure(QStringLiteral("无法建立文件夹 %1").arg(QFileInfo(target).absolutePath()));
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+        return JobOutcome::failure(QStringLiteral("无法写入 %1：%2").arg(target, out.errorString()));
+    QByteArray buffer(kBlock, Qt::Uninitialized);
+    ContentHash hash;
+    qint64 size = 0;
+    QElapsedTimer sinceReport;
+    sinceReport.start();
+    for (;;) {
+        if (control.cancelled())
+            return JobOutcome::cancelledByUser();
+        const qint64 n = reader.read(buffer.data(), kBlock);
+        if (n < 0)
+            return JobOutcome::failure(reader.errorString());
+        if (n == 0)
+            break;
+        hash.add(buffer.constData(), n);
+        if (out.write(buffer.constData(), n) != n)
+            return JobOutcome::failure(QStringLiteral("无法写入 %1：%2").arg(target, out.errorString()));
+        size += n;
+        m_progress.bytesDone += n;
+        if (sinceReport.elapsed() >= 40) {
+            control.report(m_progress);
+            sinceReport.restart();
+        }
+    }
+    const auto listed = m_listed.constFind(path);
+    if (listed == m_listed.cend() || size != listed->size || hash.finish() != listed->sha256)
+        return JobOutcome::failure(QStringLiteral("备份文件已损坏：%1 与备份时不一致").arg(path));
+    out.close();
+    if (reader.modified().isValid())
+        out.setFileTime(reader.modified(), QFileDevice::FileModificationTime);
+    ++m_progress.filesDone;
+    return JobOutcome::success();
+}
+
+JobOutcome RestoreJob::extract(JobControl &control)
+{
+    ArchiveReader reader(m_request.password);
+    if (!reader.open(m_request.archivePath))
+        return JobOutcome::failure(reader.errorString());
+    while (reader.next()) {
+        const QString path = reader.path();
+        m_progress.currentFile = path;
+        control.report(m_progress);
+        JobOutcome step = JobOutcome::success();
+        if (reader.kind() == ArchiveReader::Kind::Folder) {
+            if (!QDir().mkpath(m_stage->filePath(path)))
+                step = JobOutcome::failure(QStringLiteral("无法建立文件夹 %1").arg(m_stage->filePath(path)));
+        } else if (path != DataScope::manifestName()) {
+            step = extractFile(reader, path, control);
+        }
+        if (!step.ok())
+            return step;
+    }
+    if (!reader.atEnd())
+        return JobOutcome::failure(reader.errorString());
+    for (const QString &top : DataScope::mediaFolders())
+        QDir().mkpath(m_stage->filePath(top));
+    return JobOutcome::success();
+}
+
+JobOutcome RestoreJob::rekeyDatabase()
+{
+    const QString archived = m_stage->filePath(DataScope::databaseName());
+    const QString rekeyed = archived + QStringLiteral(".rekeyed");
+    QString error;
+    if (!DbSnapshot::check(archived, m_request.password, &error))
+        return JobOutcome::failure(QStringLiteral("备份中的数据库不能使用：%1").arg(error));
+    if (!DbSnapshot::copyFile(archived, m_request.password, rekeyed, m_request.installationKey, &error)
+        || !DbSnapshot::check(rekeyed, m_request.installationKey, &error))
+        return JobOutcome::failure(QStringLiteral("无法转换备份中的数据库：%1").arg(error));
+    if (!QFile::remove(archived) || !QFile::rename(rekeyed, archived))
+        return JobOutcome::failure(QStringLiteral("无法转换备份中的数据库"));
+    return JobOutcome::success();
+}
+
+JobOutcome RestoreJob::prepare(JobControl &control)
+{
+    m_progress = {};
+    m_progress.phase = JobProgress::Phase::Checking;
+    control.report(m_progress);
+    JobOutcome step = scan(control);
+    if (!step.ok())
+        return step;
+
+    const qint64 needed = m_manifest.totalBytes() * 2 + (16 << 20); // the database is copied once more to re-key it
+    const qint64 free = m_request.freeSpace ? m_request.freeSpace(m_request.programFolder) : -1;
+    if (free >= 0 && free < needed)
+        return JobOutcome::failure(QStringLiteral("程序文件夹所在的磁盘空间不够：恢复需要 %1，只剩 %2")
+                                       .arg(BackupFs::sizeText(needed), BackupFs::sizeText(free)));
+
+    m_stage = std::make_unique<QTemporaryDir>(QDir(m_request.programFolder).filePath(QStringLiteral(".pipalu-restore-XXXXXX")));
+    if (!m_stage->isValid())
+        return JobOutcome::failure(QStringLiteral("无法在程序文件夹中建立临时文件夹：%1").arg(m_stage->errorString()));
+    m_progress.phase = JobProgress::Phase::Extracting;
+    m_progress.filesTotal = int(m_manifest.files.size());
+    m_progress.bytesTotal = m_manifest.totalBytes();
+    step = extract(control);
+    if (step.ok())
+        step = rekeyDatabase();
+    if (!step.ok())
+        return step;
+    syncDisk(m_stage->path());
+    m_prepared = true;
+    m_progress.phase = JobProgress::Phase::Done;
+    control.report(m_progress);
+    return JobOutcome::success();
+}
+
+QString RestoreJob::chooseAsideFolder() const
+{
+    const QString base = QStringLiteral("恢复前的数据_") + appClock().now().toString(QStringLiteral("yyyyMMdd_HHmmss"));
+    QString name = base;
+    for (int n = 2; existsOrLink(QDir(m_request.programFolder).filePath(name)); ++n)
+        name = base + QStringLiteral("_%1").arg(n);
+    return name;
+}
+
+QString RestoreJob::rollBack(const QStringList &moved, const QStringList &placed)
+{
+    const QDir program(m_request.programFolder);
+    const QDir aside(program.filePath(m_aside));
+    QStringList stuck;
+    QString ignored;
+    for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
+        if (!BackupFs::renameNoReplace(program.filePath(*it), m_stage->filePath(*it), &ignored))
+            stuck.append(*it);
+    }
+    for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
+        if (!BackupFs::renameNoReplace(aside.filePath(*it), program.filePath(*it), &ignored))
+            stuck.append(*it);
+    }
+    if (!stuck.isEmpty())
+        return QStringLiteral("无法把原来的数据全部放回原处，请在文件夹 %1 中找回：%2").arg(aside.path(), stuck.join(u'、'));
+    // Only the folders made for the move are left, and they are empty.
+    aside.rmdir(QStringLiteral("files"));
+    program.rmdir(m_aside);
+    return QString();
+}
+
+JobOutcome RestoreJob::commit()
+{
+    if (!m_prepared)
+        return JobOutcome::failure(QStringLiteral("备份文件还没有检查过"));
+    const QDir program(m_request.programFolder);
+    m_aside = chooseAsideFolder();
+    const QDir aside(program.filePath(m_aside));
+    if (!program.mkpath(m_aside))
+        return JobOutcome::failure(QStringLiteral("无法建立文件夹 %1").arg(aside.path()));
+
+    QStringList moved;
+    QStringList placed;
+    QString error;
+    auto fail = [&](const QString &text) {
+        const QString rollBackError = rollBack(moved, placed);
+        m_aside.clear();
+        return JobOutcome::failure(rollBackError.isEmpty() ? text : text + u'\n' + rollBackError);
+    };
+    for (const QString &item : currentItems()) {
+        if (!existsOrLink(program.filePath(item)))
+            continue;
+        if (!aside.mkpath(parentOf(item).isEmpty() ? QStringLiteral(".") : parentOf(item))
+            || !m_move(program.filePath(item), aside.filePath(item), &error))
+            return fail(QStringLiteral("无法把原来的数据移开：%1").arg(error));
+        moved.append(item);
+    }
+    for (const QString &item : QStringList{DataScope::databaseName()} + DataScope::mediaFolders()) {
+        const QString parent = parentOf(item);
+        if ((!parent.isEmpty() && !program.mkpath(parent)) || !m_move(m_stage->filePath(item), program.filePath(item), &error))
+            return fail(QStringLiteral("无法放入恢复的数据：%1").arg(error));
+        placed.append(item);
+    }
+    QFile::setPermissions(program.filePath(DataScope::databaseName()), QFile::ReadOwner | QFile::WriteOwner);
+    BackupFs::syncPath(program.path());
+    BackupFs::syncPath(program.filePath(QStringLiteral("files")));
+    BackupFs::syncPath(aside.path());
+    m_prepared = false;
+    return JobOutcome::success();
+}

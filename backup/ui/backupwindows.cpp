@@ -1,0 +1,160 @@
+#include "backup/ui/backupwindows.h"
+
+#include "backup/autobackup.h"
+#include "backup/backupjob.h"
+#include "backup/datascope.h"
+#include "backup/restorejob.h"
+#include "backup/ui/autobackupdialog.h"
+#include "base/clock.h"
+#include "base/installation.h"
+#include "storage/datamodule.h"
+#include "widgets/appcontext.h"
+#include "widgets/recordpage.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+BackupWindows::BackupWindows(AppContext &context, Shell &shell, std::function<void()> restartProgram)
+    : m_context(context)
+    , m_shell(shell)
+    , m_restart(std::move(restartProgram))
+    , m_progress(new BackupProgressWindow(shell.window()))
+{
+    ShellHooks &hooks = shell.hooks();
+    hooks.showBackup = [this] { BackupDataClick(); };
+    hooks.showRestore = [this] { RestoreDataClick(); };
+    hooks.showAutoBackup = [this] { AutoBackupClick(); };
+    hooks.beforeExit = [this] { RunAutoBackupIfDue(); };
+}
+
+BackupWindows::~BackupWindows()
+{
+    ShellHooks &hooks = m_shell.hooks();
+    hooks.showBackup = nullptr;
+    hooks.showRestore = nullptr;
+    hooks.showAutoBackup = nullptr;
+    hooks.beforeExit = nullptr;
+}
+
+QString BackupWindows::programFolder() const
+{
+    return ProgramFolder();
+}
+
+QString BackupWindows::databasePath() const
+{
+    return QDir(programFolder()).filePath(DataScope::databaseName());
+}
+
+bool BackupWindows::backUpTo(const QString &archive, const QString &password, const QString &caption, QString *error)
+{
+    BackupRequest request;
+    request.programFolder = programFolder();
+    request.database = &m_context.dm.db();
+    request.archivePath = archive;
+    request.password = password;
+    request.programVersion = QCoreApplication::applicationVersion();
+    request.freeSpace = m_freeSpace;
+    const JobOutcome outcome = m_progress->run(caption, [&](JobControl &control) { return RunBackup(request, control); });
+    if (error)
+        *error = outcome.error;
+    return outcome.ok();
+}
+
+void BackupWindows::BackupDataClick()
+{
+    QWidget *parent = m_shell.window();
+    if (!m_context.dm.isConnected())
+        return m_context.prompter().show(parent, QStringLiteral("数据库未连接，无法备份"), Prompter::Icon::Error);
+    const QString folder = m_context.files().folder(parent, QStringLiteral("选择保存备份的文件夹"));
+    if (folder.isEmpty())
+        return;
+    const std::optional<QString> password = m_context.services.passwords->newPassword(
+        parent, QStringLiteral("设置备份密码"), BackupPassword::kMinimumLength);
+    if (!password)
+        return;
+    const QString archive = QDir(folder).filePath(DataScope::archiveName(appClock().now()));
+    QString error;
+    if (backUpTo(archive, *password, QStringLiteral("备份数据"), &error)) {
+        m_context.prompter().show(parent, QStringLiteral("数据已备份到 %1").arg(QDir::toNativeSeparators(archive)),
+                                  Prompter::Icon::Information);
+    } else if (!error.isEmpty()) {
+        m_context.prompter().show(parent, QStringLiteral("备份没有完成：%1").arg(error), Prompter::Icon::Error);
+    }
+}
+
+void BackupWindows::RestoreDataClick()
+{
+    QWidget *parent = m_shell.window();
+    const QString archive = m_context.files().openFile(parent, QStringLiteral("选择要恢复的备份文件"),
+                                                       QStringLiteral("Pipalu备份 (*.zip)"));
+    if (archive.isEmpty())
+        return;
+    const std::optional<QString> password = m_context.services.passwords->password(parent, QStringLiteral("输入备份密码"));
+    if (!password)
+        return;
+    RestoreJob restore({programFolder(), archive, *password, m_context.installation.databasePassword, m_freeSpace});
+    const JobOutcome checked =
+        m_progress->run(QStringLiteral("恢复数据"), [&](JobControl &control) { return restore.prepare(control); });
+    if (!checked.ok()) {
+        if (!checked.error.isEmpty())
+            m_context.prompter().show(parent, QStringLiteral("不能恢复这个备份：%1\n现在的数据没有任何改动。").arg(checked.error),
+                                      Prompter::Icon::Error);
+        return;
+    }
+    const QString question =
+        QStringLiteral("备份文件检查无误：建立于 %1，共 %2 个文件。\n恢复后，现在的全部数据将被备份中的数据代替；"
+                       "现在的数据会移到程序文件夹中一个以“恢复前的数据”开头的文件夹里保存。\n要恢复吗？")
+            .arg(restore.manifest().created.toString(QStringLiteral("yyyy-MM-dd HH:mm")))
+            .arg(restore.manifest().files.size());
+    if (!m_context.prompter().ask(parent, question, Prompter::Icon::Warning))
+        return;
+
+    // Nothing may hold the database while it is moved; the program starts again on the
+    // restored one, or reconnects to the old one if it stays.
+    m_context.dm.db().close();
+    const JobOutcome committed = restore.commit();
+    if (!committed.ok()) {
+        QString error;
+        m_context.dm.DataModuleCreate(databasePath(), m_context.installation.databasePassword, &error);
+        m_context.prompter().show(parent, QStringLiteral("恢复没有完成：%1").arg(committed.error), Prompter::Icon::Error);
+        return;
+    }
+    m_context.prompter().show(parent,
+                              QStringLiteral("数据已恢复。原来的数据保存在程序文件夹的“%1”文件夹中。\n程序将重新启动。")
+                                  .arg(restore.asideFolder()),
+                              Prompter::Icon::Information);
+    if (m_restart)
+        m_restart();
+}
+
+void BackupWindows::AutoBackupClick()
+{
+    AutoBackupDialog dialog(m_context, programFolder(), m_shell.window());
+    dialog.exec();
+}
+
+void BackupWindows::RunAutoBackupIfDue()
+{
+    AutoBackupSettings settings = AutoBackupSettings::load(programFolder());
+    const QDate today = appClock().today();
+    if (!settings.dueOn(today) || !m_context.dm.isConnected())
+        return;
+    QWidget *parent = m_shell.window();
+    if (!QFileInfo(settings.folder).isDir()) {
+        m_context.prompter().show(parent, QStringLiteral("自动备份没有完成：找不到文件夹 %1").arg(settings.folder),
+                                  Prompter::Icon::Warning);
+        return;
+    }
+    QString error;
+    if (!backUpTo(AutoBackup::archivePath(settings.folder, appClock().now()), settings.password,
+                  QStringLiteral("自动备份"), &error)) {
+        if (!error.isEmpty())
+            m_context.prompter().show(parent, QStringLiteral("自动备份没有完成：%1").arg(error), Prompter::Icon::Warning);
+        return;
+    }
+    settings.lastDone = today;
+    settings.save(programFolder(), &error);
+    AutoBackup::keepNewest(settings.folder);
+}

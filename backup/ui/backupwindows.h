@@ -1,0 +1,42 @@
+#pragma once
+
+#include "backup/filesystem.h"
+#include "backup/ui/backupprogresswindow.h"
+
+#include <QPointer>
+
+#include <functional>
+
+struct AppContext;
+class Shell;
+
+// The handlers of the main window's backup menu items and of the automatic backup on
+// exit. It fills the main window's hooks that reach them.
+class BackupWindows
+{
+public:
+    /// restartProgram ends the program and starts it again on the restored data.
+    BackupWindows(AppContext &context, Shell &shell, std::function<void()> restartProgram);
+    ~BackupWindows(); // the main window's hooks stop reaching it
+
+    void BackupDataClick();  // 备份数据…
+    void RestoreDataClick(); // 恢复数据…
+    void AutoBackupClick();  // 自动备份设置…
+    /// Runs the automatic backup when it is switched on and has not run today.
+    void RunAutoBackupIfDue();
+
+    BackupProgressWindow *progressWindow() const { return m_progress; }
+    /// The free space the jobs see; tests stand in for a full disk.
+    void setFreeSpaceProbe(BackupFs::FreeSpaceProbe probe) { m_freeSpace = std::move(probe); }
+
+private:
+    QString programFolder() const;
+    QString databasePath() const;
+    bool backUpTo(const QString &archive, const QString &password, const QString &caption, QString *error);
+
+    AppContext &m_context;
+    Shell &m_shell;
+    std::function<void()> m_restart;
+    QPointer<BackupProgressWindow> m_progress;
+    BackupFs::FreeSpaceProbe m_freeSpace = &BackupFs::systemFreeSpace;
+};

@@ -1,0 +1,220 @@
+#include "app/startup.h"
+#include "app/tform1.h"
+#include "backup/autobackup.h"
+#include "backup/datascope.h"
+#include "backup/ui/backupprogresswindow.h"
+#include "backup/ui/backupwindows.h"
+#include "backup/ui/passworddialog.h"
+#include "tests/backup/backupfixture.h"
+#include "tests/support/fakeservices.h"
+#include "tests/support/fakeshell.h"
+#include "widgets/appcontext.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QTimer>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSettings>
+#include <QThread>
+#include <QToolButton>
+
+// The backup menu items driven through fake services on a real database and real
+// archives; the progress window runs its job on a thread as in the program.
+class TstBackupWindows : public QObject
+{
+    Q_OBJECT
+
+    struct Fixture : BackupFixture
+    {
+        FakeServices fake;
+        FakeShell shell;
+        AppContext context{t.dm, fake.services(), {TempDatabase::key(), QString()}};
+        int restarts = 0;
+        BackupWindows windows{context, shell, [this] { ++restarts; }};
+
+        QStringList archives() const { return QDir(target.path()).entryList(QDir::Files | QDir::Hidden); }
+    };
+
+private Q_SLOTS:
+    void backupFromTheMenuWritesOneArchive()
+    {
+        Fixture f;
+        f.fake.files.answers.enqueue({f.target.path()});
+        f.fake.passwords.answers.enqueue(QStringLiteral("gui-pass-123"));
+        f.windows.BackupDataClick();
+        const QString name = DataScope::archiveName(f.clock.now());
+        QCOMPARE(f.archives(), QStringList{name});
+        QCOMPARE(f.fake.prompter.shown.size(), 1);
+        QVERIFY(f.fake.prompter.last().contains(name));
+        QCOMPARE(f.fake.prompter.shown.last().icon, Prompter::Icon::Information);
+    }
+
+    void cancelInTheProgressWindowLeavesNoFile()
+    {
+        Fixture f;
+        f.fake.files.answers.enqueue({f.target.path()});
+        f.fake.passwords.answers.enqueue(QStringLiteral("gui-pass-123"));
+        BackupProgressWindow *window = f.windows.progressWindow();
+        bool clicked = false;
+        // The job waits at its first file until the click has reached it, so the test
+        // does not race the writer.
+        window->workerHook = [&](const JobProgress &p) {
+            if (p.phase != JobProgress::Phase::Writing || clicked)
+                return;
+            clicked = true;
+            QMetaObject::invokeMethod(window->cancelButton(), &QPushButton::click, Qt::QueuedConnection);
+            while (window->cancelButton()->isEnabled())
+                QThread::msleep(1);
+        };
+        f.windows.BackupDataClick();
+        QVERIFY(clicked);
+        QVERIFY(f.archives().isEmpty());
+        QVERIFY(f.fake.prompter.shown.isEmpty()); // a cancel is no error
+    }
+
+    void restoreFromTheMenuRestartsOnTheRestoredData()
+    {
+        Fixture f;
+        QVERIFY(f.backUp().ok());
+        f.t.dm.RunSql(QStringLiteral("insert into bb (xingming) values ('后来的宝宝')"));
+        f.fake.files.answers.enqueue({f.archivePath()});
+        f.fake.passwords.answers.enqueue(f.password);
+        f.fake.prompter.answers.enqueue(true);
+        f.windows.RestoreDataClick();
+        QCOMPARE(f.restarts, 1);
+        QVERIFY(f.fake.prompter.shown.at(0).question);
+        QVERIFY(f.fake.prompter.shown.at(0).text.contains(QStringLiteral("2026-03-14 20:15")));
+        QVERIFY2(f.fake.prompter.last().contains(QStringLiteral("恢复前的数据_20260314_201530")), qPrintable(f.fake.prompter.last()));
+        QVERIFY(!f.t.dm.isConnected()); // the program starts again instead
+        QString error;
+        QVERIFY(f.t.dm.DataModuleCreate(f.t.path(), TempDatabase::key(), &error));
+        QCOMPARE(f.t.dm.BabyNames(), QStringList{QStringLiteral("小明")});
+    }
+
+    void refusedRestoreKeepsTheProgramRunning_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("wrong password") << "wrong-password" << true << "密码不正确";
+        QTest::newRow("user says no") << "" << false << "";
+    }
+    void refusedRestoreKeepsTheProgramRunning()
+    {
+        QFETCH(QString, password);
+        QFETCH(bool, answer);
+        QFETCH(QString, message);
+        Fixture f;
+        QVERIFY(f.backUp().ok());
+        f.t.dm.RunSql(QStringLiteral("insert into bb (xingming) values ('后来的宝宝')"));
+        const auto before = treeDigest(f.folder());
+        f.fake.files.answers.enqueue({f.archivePath()});
+        f.fake.passwords.answers.enqueue(password.isEmpty() ? f.password : password);
+        f.fake.prompter.answers.enqueue(answer);
+        f.windows.RestoreDataClick();
+        QCOMPARE(f.restarts, 0);
+        QVERIFY(f.t.dm.isConnected());
+        QCOMPARE(f.t.dm.BabyNames().size(), 2);
+        QCOMPARE(treeDigest(f.folder()), before);
+        if (!message.isEmpty())
+            QVERIFY2(f.fake.prompter.last().contains(message), qPrintable(f.fake.prompter.last()));
+    }
+
+    void automaticBackupRunsOnceADay()
+    {
+        Fixture f;
+        AutoBackupSettings settings;
+        settings.enabled = true;
+        settings.folder = f.target.path();
+        settings.password = QStringLiteral("auto-pass-99");
+        QVERIFY(settings.save(f.folder(), nullptr));
+        f.windows.RunAutoBackupIfDue();
+        QCOMPARE(f.archives(), QStringList{DataScope::archiveName(f.clock.now(), true)});
+        f.clock.advanceSeconds(3600);
+        f.windows.RunAutoBackupIfDue();
+        QCOMPARE(f.archives().size(), 1);
+        QCOMPARE(AutoBackupSettings::load(f.folder()).lastDone, f.clock.today());
+        f.clock.advanceSeconds(24 * 3600);
+        f.windows.RunAutoBackupIfDue();
+        QCOMPARE(f.archives().size(), 2);
+        QVERIFY(f.fake.prompter.shown.isEmpty());
+    }
+
+    void automaticBackupSettingsDialogKeepsTheStoredPassword()
+    {
+        Fixture f;
+        f.fake.files.answers.enqueue({f.target.path()});
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            dialog->findChild<QCheckBox *>(QStringLiteral("AutoBackupEnabled"))->setChecked(true);
+            dialog->findChild<QPushButton *>(QStringLiteral("AutoBackupBrowse"))->click();
+            dialog->findChild<QLineEdit *>(QStringLiteral("AutoBackupPassword"))->setText(QStringLiteral("auto-pass-99"));
+            dialog->findChild<QLineEdit *>(QStringLiteral("AutoBackupPasswordRepeat"))->setText(QStringLiteral("auto-pass-99"));
+            dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        });
+        f.windows.AutoBackupClick();
+        AutoBackupSettings saved = AutoBackupSettings::load(f.folder());
+        QVERIFY(saved.enabled);
+        QCOMPARE(saved.folder, f.target.path());
+        QCOMPARE(saved.password, QStringLiteral("auto-pass-99"));
+
+        // Shown again: the password boxes stay empty, and OK keeps the stored one.
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog->findChild<QLineEdit *>(QStringLiteral("AutoBackupPassword"))->text().isEmpty());
+            dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        });
+        f.windows.AutoBackupClick();
+        QCOMPARE(AutoBackupSettings::load(f.folder()).password, QStringLiteral("auto-pass-99"));
+        QVERIFY(f.fake.prompter.shown.isEmpty());
+    }
+
+    void newPasswordMustBeTypedTwiceAndLongEnough_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("too short") << "short" << "short" << false;
+        QTest::newRow("different") << "long-enough-1" << "long-enough-2" << false;
+        QTest::newRow("good") << "long-enough-1" << "long-enough-1" << true;
+    }
+    void newPasswordMustBeTypedTwiceAndLongEnough()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(bool, accepted);
+        PasswordDialog dialog(PasswordDialog::Mode::New, QStringLiteral("设置备份密码"), 8);
+        QTest::keyClicks(dialog.findChild<QLineEdit *>(QStringLiteral("Password")), first);
+        QTest::keyClicks(dialog.findChild<QLineEdit *>(QStringLiteral("PasswordRepeat")), second);
+        QCOMPARE(dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->isEnabled(), accepted);
+    }
+
+    void fileMenuHoldsTheBackupItemsBeforeItsSeparator()
+    {
+        BackupFixture f;
+        f.t.db().close();
+        QSettings(QDir(f.folder()).filePath(InstallationSettings::fileName()), QSettings::IniFormat)
+            .setValue(QStringLiteral("database/password"), TempDatabase::key());
+        FakeServices fake;
+        StartUp app(fake.services());
+        app.createWindows();
+        auto *file = app.mainWindow().findChild<QToolButton *>(QStringLiteral("ToolButton1"));
+        QStringList items;
+        for (QAction *action : file->menu()->actions())
+            items.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+        QCOMPARE(items, (QStringList{QStringLiteral("登录设置"), QStringLiteral("修改用户名密码"), QStringLiteral("备份数据…"),
+                                     QStringLiteral("恢复数据…"), QStringLiteral("自动备份设置…"), QStringLiteral("-"),
+                                     QStringLiteral("退出")}));
+        fake.prompter.clear();
+        app.mainWindow().findChild<QAction *>(QStringLiteral("BackupData"))->trigger();
+        QCOMPARE(fake.files.captions, QStringList{QStringLiteral("选择保存备份的文件夹")});
+    }
+};
+
+QTEST_MAIN(TstBackupWindows)
+#include "tst_backupwindows.moc"

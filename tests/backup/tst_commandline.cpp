@@ -1,0 +1,98 @@
+#include "tests/backup/backupfixture.h"
+
+#include <QLockFile>
+#include <QProcess>
+#include <QSettings>
+
+#include <unistd.h>
+
+// pipalu --backup / --restore as a script runs them: exit status and messages.
+class TstCommandLine : public QObject
+{
+    Q_OBJECT
+
+    struct Run
+    {
+        int status;
+        QString out;
+        QString err;
+    };
+    static Run pipalu(const QStringList &arguments)
+    {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::SeparateChannels);
+        p.setStandardInputFile(QProcess::nullDevice());
+        // No controlling terminal either, as under cron: a prompt must not wait for one.
+        p.setChildProcessModifier([] { ::setsid(); });
+        p.start(QStringLiteral(PIPALU_BINARY), arguments);
+        p.waitForFinished(120000);
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    }
+
+    struct Fixture : BackupFixture
+    {
+        QString passwordFile = target.filePath(QStringLiteral("pw.txt"));
+        Fixture()
+        {
+            QSettings(QDir(folder()).filePath(InstallationSettings::fileName()), QSettings::IniFormat)
+                .setValue(QStringLiteral("database/password"), TempDatabase::key());
+            QFile f(passwordFile);
+            f.open(QIODevice::WriteOnly);
+            f.write(password.toUtf8() + "\n");
+        }
+        QStringList with(const QString &option, const QString &file) const
+        {
+            return {option, file, QStringLiteral("--password-file"), passwordFile, QStringLiteral("--program-folder"), folder()};
+        }
+    };
+
+private Q_SLOTS:
+    void backupThenRestore()
+    {
+        Fixture f;
+        const QString archive = f.target.filePath(QStringLiteral("cli.zip"));
+        Run run = pipalu(f.with(QStringLiteral("--backup"), archive));
+        QCOMPARE(run.status, 0);
+        QVERIFY(run.out.contains(archive));
+        QVERIFY(!run.out.contains(f.password) && !run.err.contains(f.password));
+
+        run = pipalu(f.with(QStringLiteral("--backup"), archive));
+        QCOMPARE(run.status, 1);
+        QVERIFY(run.err.contains(QStringLiteral("不会覆盖")));
+
+        f.t.db().close();
+        run = pipalu(f.with(QStringLiteral("--restore"), archive));
+        QCOMPARE(run.status, 0);
+        QVERIFY(run.out.contains(QStringLiteral("恢复前的数据_")));
+    }
+
+    void restoreRefusals()
+    {
+        Fixture f;
+        QVERIFY(f.backUp().ok());
+        f.t.db().close();
+        const auto before = treeDigest(f.folder());
+        {
+            // The running program holds this lock.
+            QLockFile lock(QDir(f.folder()).filePath(QStringLiteral("pipalu.lock")));
+            QVERIFY(lock.tryLock(0));
+            const Run run = pipalu(f.with(QStringLiteral("--restore"), f.archivePath()));
+            QCOMPARE(run.status, 3);
+            QVERIFY(run.err.contains(QStringLiteral("正在使用")));
+        }
+        QFile pw(f.passwordFile);
+        pw.open(QIODevice::WriteOnly);
+        pw.write("wrong-password\n");
+        pw.close();
+        Run run = pipalu(f.with(QStringLiteral("--restore"), f.archivePath()));
+        QCOMPARE(run.status, 1);
+        QVERIFY(run.err.contains(QStringLiteral("密码不正确")));
+        // No terminal and no password file: a clear refusal instead of a hang.
+        run = pipalu({QStringLiteral("--restore"), f.archivePath(), QStringLiteral("--program-folder"), f.folder()});
+        QCOMPARE(run.status, 2);
+        QCOMPARE(treeDigest(f.folder()), before);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstCommandLine)
+#include "tst_commandline.moc"
