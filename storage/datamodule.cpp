@@ -66,8 +66,13 @@ bool TDM::DataModuleCreate(const QString &path, const QString &key, QString *err
 
 void TDM::RunSql(const QString &sql, const QVariantList &params)
 {
+    RunSqlCount(sql, params);
+}
+
+int TDM::RunSqlCount(const QString &sql, const QVariantList &params)
+{
     ADOQcommon.setSql(sql);
-    ADOQcommon.exec(params);
+    return ADOQcommon.exec(params);
 }
 
 void TDM::RunSqlBatch(const QList<QPair<QString, QVariantList>> &statements)

@@ -48,6 +48,10 @@ public:
 
     /// Runs a statement that returns no rows; every value is a parameter. Throws DbError.
     void RunSql(const QString &sql, const QVariantList &params = {});
+    /// RunSql that returns how many rows the statement changed. An update keyed by id
+    /// returns 0 when that row no longer exists: writes that must land in an existing
+    /// row (content added to a theme) check this before they touch any file.
+    int RunSqlCount(const QString &sql, const QVariantList &params = {});
     /// Runs several statements as one unit: all of them or, on an error, none.
     void RunSqlBatch(const QList<QPair<QString, QVariantList>> &statements);
 
