@@ -130,6 +130,15 @@ QDateTime SqlDates::fromStored(const QString &text)
     return QDateTime(date, time);
 }
 
+// --- SqlText ----------------------------------------------------------------
+
+QString SqlText::containsPattern(const QString &word)
+{
+    QString escaped = word;
+    escaped.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
+    return u'%' + escaped + u'%';
+}
+
 // --- Statement --------------------------------------------------------------
 
 Statement::Statement(sqlite3 *db, const QString &sql)

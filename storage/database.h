@@ -97,3 +97,9 @@ QString toStored(const QDateTime &dateTime);
 QString toStored(const QDate &date);
 QDateTime fromStored(const QString &text); // invalid when the text is not a stored date
 }
+
+namespace SqlText {
+/// The LIKE pattern that matches texts containing word literally; use it with
+/// "like ? escape '\\'", so that a typed % or _ is no wild card.
+QString containsPattern(const QString &word);
+}
