@@ -6,6 +6,7 @@
 #include "base/clock.h"
 #include "base/services.h"
 #include "bench/expensedata.h"
+#include "bench/hiddenshell.h"
 #include "ledger/expensequeries.h"
 #include "ledger/expensestats.h"
 #include "ledger/ui/expensepage.h"
@@ -235,21 +236,6 @@ void BM_OurSql(benchmark::State &state)
     for (auto _ : state)
         ourSql(s.dm, n++ % 2 ? kBabyB : kBabyA);
 }
-
-// A main window that is never shown: nothing gets painted.
-class HiddenShell final : public Shell
-{
-public:
-    QWidget host;
-    TForm13 busy;
-    ShellHooks shellHooks;
-    void showPage(const QString &) override {}
-    void setStatusText(const QString &, const QString &) override {}
-    TForm13 &busyWindow() override { return busy; }
-    QWidget *window() override { return &host; }
-    void exitProgram() override {}
-    ShellHooks &hooks() override { return shellHooks; }
-};
 
 struct PageSetUp
 {

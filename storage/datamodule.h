@@ -74,5 +74,6 @@ private:
 
 /// "shows" of a theme: title[category][date].
 QString ThemeShowText(const QString &title, const QString &category, const QDateTime &date);
+QString ThemeShowText(const QString &title, const QString &category, const QDate &date, const QTime &time);
 /// "str" of a reminder: kind:[date time] text.
 QString ReminderText(qint64 repeat, const QDateTime &when, const QString &text);

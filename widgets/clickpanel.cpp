@@ -23,6 +23,7 @@ ClickPanel::ClickPanel(const QString &objectName, const QString &caption, const 
     layout->setSpacing(4);
     layout->addWidget(m_icon);
     layout->addWidget(m_caption);
+    m_caption->setVisible(!caption.isEmpty()); // an icon-only panel
     setLook(Qt::white, Qt::black);
 }
 

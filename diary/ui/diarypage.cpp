@@ -135,6 +135,7 @@ void DiaryPage::setUpGrid()
     // read when the page is first shown.
     OpenThemeList(m_context.dm, EmptyThemeListSql());
     m_grid->setDataset(&m_context.dm.ADOQtupianrji);
+    m_grid->horizontalHeader()->setMinimumSectionSize(16); // the icon columns are narrower than the default
     m_grid->setColumns({{QStringLiteral("tupianFlag"), QString(), 18},
                         {QStringLiteral("shipinFlag"), QString(), 18},
                         {QStringLiteral("rijiFlag"), QString(), 18},

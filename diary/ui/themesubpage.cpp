@@ -49,16 +49,20 @@ ThemeSubPage::ThemeSubPage(Kind kind, QWidget *parent)
     , m_kind(kind)
     , m_header(makeHeader(kind, this))
     , m_headerRow(new QHBoxLayout)
-    , m_content(new QVBoxLayout)
 {
     setObjectName(objectNameOf(kind));
+    m_header->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_headerRow->setContentsMargins(0, 0, 0, 0);
     m_headerRow->addWidget(m_header, 1);
+    // The content takes the rest of the page, even while a page has put nothing there.
+    auto *body = new QWidget(this);
+    body->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_content = new QVBoxLayout(body);
     m_content->setContentsMargins(0, 0, 0, 0);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addLayout(m_headerRow);
-    layout->addLayout(m_content, 1);
+    layout->addWidget(body, 1);
 }
 
 QString ThemeSubPage::headerText() const
