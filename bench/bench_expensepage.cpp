@@ -6,6 +6,7 @@
 #include "base/clock.h"
 #include "base/services.h"
 #include "bench/expensedata.h"
+#include "bench/guibenchmain.h"
 #include "bench/hiddenshell.h"
 #include "ledger/expensequeries.h"
 #include "ledger/expensestats.h"
@@ -282,11 +283,5 @@ BENCHMARK(BM_PageFirstShow)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunGuiBenchmarks(argc, argv);
 }

@@ -7,6 +7,7 @@
 #include "base/clock.h"
 #include "base/installation.h"
 #include "base/services.h"
+#include "bench/guibenchmain.h"
 #include "bench/hiddenshell.h"
 #include "diary/themelist.h"
 #include "diary/ui/diarypage.h"
@@ -208,11 +209,5 @@ BENCHMARK(BM_ThemeClick)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunGuiBenchmarks(argc, argv);
 }

@@ -184,26 +184,27 @@ QList<DataGrid::Column> DataGrid::visibleColumns() const
     return columns;
 }
 
+void DataGrid::setColumnDelegate(int column, QAbstractItemDelegate *delegate)
+{
+    const int logical = (column < 0 || column >= m_columns.size() || !m_dataset)
+                            ? -1
+                            : m_dataset->fieldIndex(m_columns[column].field);
+    if (logical < 0) {
+        delete delegate;
+        return;
+    }
+    delete itemDelegateForColumn(logical);
+    setItemDelegateForColumn(logical, delegate);
+}
+
 void DataGrid::setKeyPickList(int column, const QStringList &keys, const QStringList &picks)
 {
-    if (column < 0 || column >= m_columns.size() || !m_dataset)
-        return;
-    const int logical = m_dataset->fieldIndex(m_columns[column].field);
-    if (logical < 0)
-        return;
-    delete itemDelegateForColumn(logical);
-    setItemDelegateForColumn(logical, new KeyPickDelegate(keys, picks, this));
+    setColumnDelegate(column, new KeyPickDelegate(keys, picks, this));
 }
 
 void DataGrid::setIconList(int column, const QList<QIcon> &icons, const QStringList &hints)
 {
-    if (column < 0 || column >= m_columns.size() || !m_dataset)
-        return;
-    const int logical = m_dataset->fieldIndex(m_columns[column].field);
-    if (logical < 0)
-        return;
-    delete itemDelegateForColumn(logical);
-    setItemDelegateForColumn(logical, new IconListDelegate(icons, hints, this));
+    setColumnDelegate(column, new IconListDelegate(icons, hints, this));
 }
 
 int DataGrid::iconIndex(int row, const QString &field) const

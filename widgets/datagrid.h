@@ -62,6 +62,8 @@ public:
 
 private:
     void rememberUserLayout();
+    /// Draws the cells of column (index into setColumns) with delegate, which the grid owns.
+    void setColumnDelegate(int column, QAbstractItemDelegate *delegate);
 
     Dataset *m_dataset = nullptr;
     QList<Column> m_columns;

@@ -150,6 +150,9 @@ void DiaryPage::setUpGrid()
     m_grid->verticalHeader()->hide();
     m_grid->horizontalHeader()->setStretchLastSection(true);
     FollowCurrentRow(m_grid);
+    // The other way too: after a reload or a deletion the grid marks the row that the
+    // popup entries act on. Moving the mark loads nothing; only a click does.
+    connect(&m_context.dm.ADOQtupianrji, &Dataset::currentRowChanged, m_grid, [this](int row) { markRow(row); });
     connect(m_grid, &QAbstractItemView::clicked, this,
             Guarded([this](const QModelIndex &index) { DBGridEh5CellClick(index); }));
     connect(m_grid, &QAbstractItemView::doubleClicked, this, Guarded(this, &DiaryPage::DBGridEh5DblClick));
@@ -165,6 +168,14 @@ void DiaryPage::setUpGrid()
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grid, &QWidget::customContextMenuRequested, menu,
             [this, menu](const QPoint &at) { menu->popup(m_grid->viewport()->mapToGlobal(at)); });
+}
+
+void DiaryPage::markRow(int row)
+{
+    Dataset &themes = m_context.dm.ADOQtupianrji;
+    if (row >= themes.recordCount() || m_grid->currentIndex().row() == row)
+        return;
+    m_grid->setCurrentIndex(themes.index(row, themes.fieldIndex(QStringLiteral("shows"))));
 }
 
 QWidget *DiaryPage::buildRightHalf()
@@ -325,7 +336,7 @@ void DiaryPage::loadDueSubPage(Kind kind)
 
 void DiaryPage::DBGridEh5DblClick()
 {
-    if (m_context.dm.ADOQtupianrji.recordCount() == 0)
+    if (CurrentThemeRow(m_context.dm.ADOQtupianrji).id == 0)
         return;
     m_form16->show();
     m_form16->raise();
@@ -355,6 +366,8 @@ void DiaryPage::N27Click()
                       Prompter::Icon::Question))
         return;
     DeleteCurrentTheme(m_context.dm);
+    if (themes.eof() && themes.recordCount() > 0)
+        themes.moveTo(themes.recordCount() - 1); // the last row went: its neighbour is current
     // Nothing may be added to a theme that is gone: its sub-pages show no theme.
     for (ThemeSubPage *page : m_pages) {
         if (page->themeId() == theme.id)

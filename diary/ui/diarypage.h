@@ -60,6 +60,7 @@ private:
     QWidget *buildRightHalf();
     QWidget *buildSwitchPanels();
     void setUpGrid();
+    void markRow(int row);
     void createDialogs();
     void connectDialogs();
     /// The sub-page of kind; the pictures, videos and diary pages are built here.

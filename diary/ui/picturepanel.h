@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QFrame>
+#include "widgets/clickableframe.h"
 
 class QLabel;
 
 // A panel holding one picture that acts as a button: the new-theme picture and the
 // initial-value and search buttons above the theme list. While the mouse is over the
 // panel its picture is drawn centred, otherwise from the top-left corner.
-class PicturePanel : public QFrame
+class PicturePanel : public ClickableFrame
 {
     Q_OBJECT
 
@@ -18,15 +18,6 @@ public:
 
     QLabel *image() const { return m_image; }
     bool drawsCentred() const;
-
-Q_SIGNALS:
-    void clicked();
-
-protected:
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QLabel *m_image;

@@ -5,6 +5,7 @@
 #include "diary/themes.h"
 #include "storage/datamodule.h"
 #include "widgets/appcontext.h"
+#include "widgets/icons.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -14,21 +15,10 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QToolButton *button(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(text);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    return b;
-}
-
 int idOf(const QListWidgetItem *item)
 {
     return item->data(Qt::UserRole).toInt();
 }
-
 } // namespace
 
 TForm15::TForm15(AppContext &context)
@@ -59,7 +49,7 @@ TForm15::TForm15(AppContext &context)
     };
     auto *row = new QHBoxLayout;
     for (const auto &b : buttons) {
-        QToolButton *tool = button(QString::fromLatin1(b.name), QString::fromUtf8(b.text), this);
+        QToolButton *tool = TextToolButton(this, QString::fromLatin1(b.name), QString::fromUtf8(b.text));
         row->addWidget(tool);
         connect(tool, &QToolButton::clicked, this, Guarded(this, b.handler));
     }

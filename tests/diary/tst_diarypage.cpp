@@ -222,6 +222,28 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(Media::picsRoot() + QStringLiteral("20240210120000")).isDir()); // folders stay
     }
 
+    void theGridMarksTheRowThePopupActsOn()
+    {
+        Fixture f;
+        f.addTheme(QStringLiteral("甲"), at(2024, 2, 10));
+        f.addTheme(QStringLiteral("乙"), at(2024, 2, 1));
+        f.open();
+        QCOMPARE(f.grid()->currentIndex().row(), 0); // marked after loading, nothing loaded
+        QVERIFY(!f.timers().first()->isActive());
+        f.clickRow(1);
+        f.fake.prompter.answers.enqueue(true);
+        popupEntry(f, "N27")->trigger();
+        QCOMPARE(f.fake.prompter.last(), QStringLiteral("真的要删除标题为 [乙] 的主题吗？"));
+        // The last row went: the one before it is current and marked, and the popup's
+        // "修改所选主题" opens it.
+        QCOMPARE(f.themes.currentRow(), 0);
+        QCOMPARE(f.grid()->currentIndex().row(), 0);
+        popupEntry(f, "ModifyTheme")->trigger();
+        QVERIFY(f.page->modifyDialog()->isVisible());
+        QCOMPARE(f.page->modifyDialog()->titleEdit()->text(), QStringLiteral("甲"));
+        f.page->modifyDialog()->close();
+    }
+
     void switchPanelsChooseTheSubPage()
     {
         Fixture f;
