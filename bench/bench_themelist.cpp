@@ -7,8 +7,9 @@
 #include "base/clock.h"
 #include "base/installation.h"
 #include "base/services.h"
+#include "bench/baresqlite.h"
 #include "bench/guibenchmain.h"
-#include "bench/hiddenshell.h"
+#include "bench/pagebench.h"
 #include "diary/themelist.h"
 #include "diary/ui/diarypage.h"
 #include "storage/database.h"
@@ -19,9 +20,6 @@
 
 #include <benchmark/benchmark.h>
 
-#define SQLITE_HAS_CODEC 1
-#include <sqlite3.h>
-
 #include <QApplication>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -31,19 +29,6 @@ namespace {
 constexpr int kThemes = 5000;
 const QDate kToday(2024, 6, 1);
 const ThemeListChoices kEveryTheme{QStringLiteral("按日期降序"), QStringLiteral("按分类升序"), QStringLiteral("全部")};
-
-class FixedClock final : public Clock
-{
-public:
-    QDateTime now() const override { return QDateTime(kToday, QTime(10, 0)); }
-};
-
-class SilentPrompter final : public Prompter
-{
-public:
-    void show(QWidget *, const QString &, Icon) override {}
-    bool ask(QWidget *, const QString &, Icon) override { return false; }
-};
 
 QString key()
 {
@@ -88,7 +73,7 @@ QString databasePath()
 
 struct Shared
 {
-    FixedClock clock;
+    FixedClock clock{QDateTime(kToday, QTime(10, 0))};
     TDM dm;
     SilentPrompter prompter;
     HiddenShell shell;
@@ -115,13 +100,8 @@ class Bare
 {
 public:
     Bare()
-    {
-        const QByteArray path = databasePath().toUtf8();
-        sqlite3_open_v2(path.constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
-        const QByteArray k = key().toUtf8();
-        sqlite3_key(m_db, k.constData(), int(k.size()));
-        sqlite3_exec(m_db, "PRAGMA journal_mode=WAL; PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
-    }
+        : m_db(OpenBareDatabase(databasePath(), key()))
+    {}
     ~Bare() { sqlite3_close_v2(m_db); }
 
     // The same select and count, every cell read as text.
