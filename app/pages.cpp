@@ -1,6 +1,7 @@
 #include "app/pages.h"
 
 #include "app/homepage.h"
+#include "diary/ui/diarypage.h"
 #include "growth/ui/growthpage.h"
 #include "growth/ui/wordspage.h"
 #include "ledger/ui/expensepage.h"
@@ -19,7 +20,10 @@ PageFactory empty(const char *caption)
 QList<PageEntry> MainPages()
 {
     return {
-        {QStringLiteral("nev1"), QStringLiteral("图片日记 "), QStringLiteral("图"), empty("图片日记")},
+        {QStringLiteral("nev1"), QStringLiteral("图片日记 "), QStringLiteral("图"),
+         [](AppContext &context, Shell &shell, QWidget *parent) -> RecordPage * {
+             return new DiaryPage(context, shell, parent);
+         }},
         {QStringLiteral("nev2"), QStringLiteral("宝宝信息 "), QStringLiteral("宝"),
          [](AppContext &context, Shell &shell, QWidget *parent) -> RecordPage * {
              return new ProfilePage(context, shell, parent);

@@ -5,7 +5,10 @@
 
 #include "base/clock.h"
 #include "base/services.h"
+#include "bench/baresqlite.h"
 #include "bench/expensedata.h"
+#include "bench/guibenchmain.h"
+#include "bench/pagebench.h"
 #include "ledger/expensequeries.h"
 #include "ledger/expensestats.h"
 #include "ledger/ui/expensepage.h"
@@ -16,9 +19,6 @@
 
 #include <benchmark/benchmark.h>
 
-#define SQLITE_HAS_CODEC 1
-#include <sqlite3.h>
-
 #include <QApplication>
 #include <QComboBox>
 
@@ -27,20 +27,6 @@ namespace {
 const QDate kToday(2020, 5, 17);
 constexpr int kBabyA = 3;
 constexpr int kBabyB = 4;
-
-class FixedClock final : public Clock
-{
-public:
-    QDateTime now() const override { return QDateTime(kToday, QTime(10, 0)); }
-};
-
-// Nothing in a load asks the user anything.
-class SilentPrompter final : public Prompter
-{
-public:
-    void show(QWidget *, const QString &, Icon) override {}
-    bool ask(QWidget *, const QString &, Icon) override { return false; }
-};
 
 QString babyName(int id)
 {
@@ -63,7 +49,7 @@ void addBabiesOnce(TDM &dm)
 
 struct Shared
 {
-    FixedClock clock;
+    FixedClock clock{QDateTime(kToday, QTime(10, 0))};
     TDM dm;
     SilentPrompter prompter;
 
@@ -88,12 +74,8 @@ class Bare
 {
 public:
     Bare()
+        : m_db(OpenBareDatabase(BenchData::databasePath(), BenchData::key()))
     {
-        const QByteArray path = BenchData::databasePath().toUtf8();
-        sqlite3_open_v2(path.constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
-        const QByteArray key = BenchData::key().toUtf8();
-        sqlite3_key(m_db, key.constData(), int(key.size()));
-        sqlite3_exec(m_db, "PRAGMA journal_mode=WAL; PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
         // The same Year() the program registers.
         sqlite3_create_function(m_db, "Year", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &year, nullptr, nullptr);
     }
@@ -236,21 +218,6 @@ void BM_OurSql(benchmark::State &state)
         ourSql(s.dm, n++ % 2 ? kBabyB : kBabyA);
 }
 
-// A main window that is never shown: nothing gets painted.
-class HiddenShell final : public Shell
-{
-public:
-    QWidget host;
-    TForm13 busy;
-    ShellHooks shellHooks;
-    void showPage(const QString &) override {}
-    void setStatusText(const QString &, const QString &) override {}
-    TForm13 &busyWindow() override { return busy; }
-    QWidget *window() override { return &host; }
-    void exitProgram() override {}
-    ShellHooks &hooks() override { return shellHooks; }
-};
-
 struct PageSetUp
 {
     Shared &shared = Shared::get();
@@ -296,11 +263,5 @@ BENCHMARK(BM_PageFirstShow)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunGuiBenchmarks(argc, argv);
 }

@@ -1,15 +1,13 @@
 // The queries an expense page runs and single-row saves, through our storage layer and
 // through the bare SQLCipher C API, on 200,000 rows.
 
+#include "bench/baresqlite.h"
 #include "bench/expensedata.h"
 #include "storage/database.h"
 #include "storage/dataset.h"
 #include "storage/query.h"
 
 #include <benchmark/benchmark.h>
-
-#define SQLITE_HAS_CODEC 1
-#include <sqlite3.h>
 
 #include <QDate>
 
@@ -29,16 +27,7 @@ QString stored(const QDate &d)
 
 struct Bare
 {
-    sqlite3 *db = nullptr;
-    Bare()
-    {
-        const QByteArray path = BenchData::databasePath().toUtf8();
-        sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-        const QByteArray key = BenchData::key().toUtf8();
-        sqlite3_key(db, key.constData(), int(key.size()));
-        sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA cache_size=-32768", nullptr,
-                     nullptr, nullptr);
-    }
+    sqlite3 *db = OpenBareDatabase(BenchData::databasePath(), BenchData::key());
     ~Bare() { sqlite3_close_v2(db); }
 
     double sum(const QDate &from, const QDate &to)

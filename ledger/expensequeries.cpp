@@ -122,9 +122,7 @@ QString StoredDay(const QDate &date)
 
 QString ContainsPattern(const QString &word)
 {
-    QString escaped = word;
-    escaped.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
-    return u'%' + escaped + u'%';
+    return SqlText::containsPattern(word);
 }
 
 SqlStatement ExpenseFieldsStatement()

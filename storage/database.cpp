@@ -99,11 +99,20 @@ QString SqlDates::toStored(const QDate &date)
 
 QDateTime SqlDates::fromStored(const QString &text)
 {
+    QDate date;
+    QTime time;
+    if (!splitStored(text, &date, &time))
+        return {};
+    return QDateTime(date, time);
+}
+
+bool SqlDates::splitStored(const QString &text, QDate *dateOut, QTime *timeOut)
+{
     // Read by hand: this runs for every date of every row a grid loads, and the
     // format-string parser costs some twenty times more.
     const qsizetype n = text.size();
     if (n != 10 && n != 19)
-        return {};
+        return false;
     auto digits = [&](int from, int count, int *value) {
         int v = 0;
         for (int i = from; i < from + count; ++i) {
@@ -118,16 +127,27 @@ QDateTime SqlDates::fromStored(const QString &text)
     int year, month, day, hour = 0, minute = 0, second = 0;
     if (!digits(0, 4, &year) || text.at(4) != u'-' || !digits(5, 2, &month) || text.at(7) != u'-'
         || !digits(8, 2, &day))
-        return {};
+        return false;
     if (n == 19
         && (text.at(10) != u' ' || !digits(11, 2, &hour) || text.at(13) != u':' || !digits(14, 2, &minute)
             || text.at(16) != u':' || !digits(17, 2, &second)))
-        return {};
+        return false;
     const QDate date(year, month, day);
     const QTime time(hour, minute, second);
     if (!date.isValid() || !time.isValid())
-        return {};
-    return QDateTime(date, time);
+        return false;
+    *dateOut = date;
+    *timeOut = time;
+    return true;
+}
+
+// --- SqlText ----------------------------------------------------------------
+
+QString SqlText::containsPattern(const QString &word)
+{
+    QString escaped = word;
+    escaped.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
+    return u'%' + escaped + u'%';
 }
 
 // --- Statement --------------------------------------------------------------

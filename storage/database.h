@@ -96,4 +96,13 @@ namespace SqlDates {
 QString toStored(const QDateTime &dateTime);
 QString toStored(const QDate &date);
 QDateTime fromStored(const QString &text); // invalid when the text is not a stored date
+/// The date and time of a stored text without building a local date-time (which costs
+/// a time-zone look-up); false when the text is not a stored date.
+bool splitStored(const QString &text, QDate *date, QTime *time);
+}
+
+namespace SqlText {
+/// The LIKE pattern that matches texts containing word literally; use it with
+/// "like ? escape '\\'", so that a typed % or _ is no wild card.
+QString containsPattern(const QString &word);
 }

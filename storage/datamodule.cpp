@@ -34,9 +34,12 @@ void TDM::setUpCalculatedFields()
 {
     ADOQtupianrji.addCalculatedField(
         QStringLiteral("shows"), Dataset::FieldType::Text, [](const Dataset &ds, int row) {
-            return QVariant(ThemeShowText(ds.value(row, QStringLiteral("title")).toString(),
-                                          ds.value(row, QStringLiteral("leibie")).toString(),
-                                          ds.value(row, QStringLiteral("datee")).toDateTime()));
+            // Runs for every theme of the list: the date is read from its stored text.
+            QDate date;
+            QTime time;
+            SqlDates::splitStored(ds.storedValue(row, QStringLiteral("datee")).toString(), &date, &time);
+            return QVariant(ThemeShowText(ds.storedValue(row, QStringLiteral("title")).toString(),
+                                          ds.storedValue(row, QStringLiteral("leibie")).toString(), date, time));
         });
     auto reminder = [](const Dataset &ds, int row) {
         return QVariant(ReminderText(ds.value(row, QStringLiteral("chongfu")).toLongLong(),
@@ -66,8 +69,13 @@ bool TDM::DataModuleCreate(const QString &path, const QString &key, QString *err
 
 void TDM::RunSql(const QString &sql, const QVariantList &params)
 {
+    RunSqlCount(sql, params);
+}
+
+int TDM::RunSqlCount(const QString &sql, const QVariantList &params)
+{
     ADOQcommon.setSql(sql);
-    ADOQcommon.exec(params);
+    return ADOQcommon.exec(params);
 }
 
 void TDM::RunSqlBatch(const QList<QPair<QString, QVariantList>> &statements)
@@ -142,7 +150,15 @@ QList<QPair<QString, QString>> TDM::SettingsWithPrefix(const QString &prefix)
 
 QString ThemeShowText(const QString &title, const QString &category, const QDateTime &date)
 {
-    return title + u'[' + category + u']' + u'[' + DateFormats::formatDateMaybeTime(date) + u']';
+    return ThemeShowText(title, category, date.date(), date.time());
+}
+
+QString ThemeShowText(const QString &title, const QString &category, const QDate &date, const QTime &time)
+{
+    QString when = DateFormats::formatShortDate(date);
+    if (time.isValid() && time != QTime(0, 0))
+        when += u' ' + DateFormats::formatLongTime(time);
+    return title + u'[' + category + u']' + u'[' + when + u']';
 }
 
 QString ReminderText(qint64 repeat, const QDateTime &when, const QString &text)

@@ -48,6 +48,10 @@ public:
 
     /// Runs a statement that returns no rows; every value is a parameter. Throws DbError.
     void RunSql(const QString &sql, const QVariantList &params = {});
+    /// RunSql that returns how many rows the statement changed. An update keyed by id
+    /// returns 0 when that row no longer exists: writes that must land in an existing
+    /// row (content added to a theme) check this before they touch any file.
+    int RunSqlCount(const QString &sql, const QVariantList &params = {});
     /// Runs several statements as one unit: all of them or, on an error, none.
     void RunSqlBatch(const QList<QPair<QString, QVariantList>> &statements);
 
@@ -70,5 +74,6 @@ private:
 
 /// "shows" of a theme: title[category][date].
 QString ThemeShowText(const QString &title, const QString &category, const QDateTime &date);
+QString ThemeShowText(const QString &title, const QString &category, const QDate &date, const QTime &time);
 /// "str" of a reminder: kind:[date time] text.
 QString ReminderText(qint64 repeat, const QDateTime &when, const QString &text);

@@ -207,6 +207,16 @@ QVariant Dataset::value(int row, const QString &field) const
     return value(row, column);
 }
 
+QVariant Dataset::storedValue(int row, const QString &field) const
+{
+    const int column = fieldIndex(field);
+    if (column < 0)
+        throw DbError(QStringLiteral("找不到字段 %1").arg(field));
+    if (row < 0 || row >= recordCount())
+        return {};
+    return m_rows[row][column];
+}
+
 int Dataset::storedFieldCount() const
 {
     return int(m_fields.size() - m_calculated.size());

@@ -56,6 +56,9 @@ public:
     FieldType fieldType(int column) const;
     QVariant value(int row, int column) const;
     QVariant value(int row, const QString &field) const;
+    /// The value as the row holds it: a date-time as its stored text, read without the
+    /// time-zone look-up that value() costs (for calculations over every row).
+    QVariant storedValue(int row, const QString &field) const;
     QVariant field(const QString &name) const { return value(m_current, name); }
 
     // Editing the current row

@@ -1,14 +1,15 @@
 #pragma once
 
+#include "widgets/clickableframe.h"
+
 #include <QColor>
-#include <QFrame>
 
 class QLabel;
 
 // A small panel with an icon and a caption that acts as a button: the navigation
 // panels, the browse/modify panels and the header-picture icons. Its look (background
 // and text colour) is its state, as the pages read it.
-class ClickPanel : public QFrame
+class ClickPanel : public ClickableFrame
 {
     Q_OBJECT
 
@@ -20,17 +21,6 @@ public:
     QColor textColor() const { return m_text; }
     QString caption() const;
     QLabel *iconLabel() const { return m_icon; }
-
-Q_SIGNALS:
-    void clicked();
-    void entered();
-    void left();
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
 
 private:
     QLabel *m_icon;

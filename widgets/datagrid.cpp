@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 
 namespace {
 
@@ -46,6 +48,59 @@ public:
 private:
     QStringList m_keys;
     QStringList m_picks;
+};
+
+// Shows one of a list of icons by the cell's value, centred, with a hint per value.
+class IconListDelegate : public QStyledItemDelegate
+{
+public:
+    IconListDelegate(QList<QIcon> icons, QStringList hints, QObject *parent)
+        : QStyledItemDelegate(parent)
+        , m_icons(std::move(icons))
+        , m_hints(std::move(hints))
+    {}
+
+    int iconFor(const QModelIndex &index) const
+    {
+        const int value = index.data(Qt::EditRole).toInt(); // NULL reads 0
+        return value >= 0 && value < m_icons.size() ? value : -1;
+    }
+    QString hintFor(const QModelIndex &index) const { return m_hints.value(iconFor(index)); }
+
+    QWidget *createEditor(QWidget *, const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        return nullptr; // read-only
+    }
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override
+    {
+        const QString hint = hintFor(index);
+        if (event->type() != QEvent::ToolTip || hint.isEmpty())
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        QToolTip::showText(event->globalPos(), hint, view->viewport(), view->visualRect(index));
+        return true;
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->text.clear();
+        option->features &= ~QStyleOptionViewItem::HasDisplay;
+        const int i = iconFor(index);
+        if (i < 0)
+            return;
+        option->icon = m_icons.at(i);
+        option->features |= QStyleOptionViewItem::HasDecoration;
+        option->decorationAlignment = Qt::AlignCenter;
+        option->decorationPosition = QStyleOptionViewItem::Top;
+        option->decorationSize = QSize(16, 16);
+        option->displayAlignment = Qt::AlignCenter;
+    }
+
+private:
+    QList<QIcon> m_icons;
+    QStringList m_hints;
 };
 
 } // namespace
@@ -129,15 +184,49 @@ QList<DataGrid::Column> DataGrid::visibleColumns() const
     return columns;
 }
 
+void DataGrid::setColumnDelegate(int column, QAbstractItemDelegate *delegate)
+{
+    const int logical = (column < 0 || column >= m_columns.size() || !m_dataset)
+                            ? -1
+                            : m_dataset->fieldIndex(m_columns[column].field);
+    if (logical < 0) {
+        delete delegate;
+        return;
+    }
+    delete itemDelegateForColumn(logical);
+    setItemDelegateForColumn(logical, delegate);
+}
+
 void DataGrid::setKeyPickList(int column, const QStringList &keys, const QStringList &picks)
 {
-    if (column < 0 || column >= m_columns.size() || !m_dataset)
-        return;
-    const int logical = m_dataset->fieldIndex(m_columns[column].field);
-    if (logical < 0)
-        return;
-    delete itemDelegateForColumn(logical);
-    setItemDelegateForColumn(logical, new KeyPickDelegate(keys, picks, this));
+    setColumnDelegate(column, new KeyPickDelegate(keys, picks, this));
+}
+
+void DataGrid::setIconList(int column, const QList<QIcon> &icons, const QStringList &hints)
+{
+    setColumnDelegate(column, new IconListDelegate(icons, hints, this));
+}
+
+int DataGrid::iconIndex(int row, const QString &field) const
+{
+    if (!m_dataset)
+        return -1;
+    const int logical = m_dataset->fieldIndex(field);
+    auto *delegate = dynamic_cast<IconListDelegate *>(itemDelegateForColumn(logical));
+    return delegate ? delegate->iconFor(m_dataset->index(row, logical)) : -1;
+}
+
+QString DataGrid::cellHint(int row, const QString &field) const
+{
+    if (m_dataset) {
+        const int logical = m_dataset->fieldIndex(field);
+        if (auto *delegate = dynamic_cast<IconListDelegate *>(itemDelegateForColumn(logical))) {
+            const QString hint = delegate->hintFor(m_dataset->index(row, logical));
+            if (!hint.isEmpty())
+                return hint;
+        }
+    }
+    return toolTip();
 }
 
 void DataGrid::clearKeyPickList(int column)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QIcon>
 #include <QStringList>
 #include <QTableView>
 
@@ -36,6 +37,15 @@ public:
     void setKeyPickList(int column, const QStringList &keys, const QStringList &picks);
     void clearKeyPickList(int column);
     QString displayText(int row, const QString &field) const;
+
+    /// The cells of column (index into setColumns) show icons[value] instead of their
+    /// value (a missing value counts as 0), read-only, with hints[value] as their tooltip
+    /// where one is given.
+    void setIconList(int column, const QList<QIcon> &icons, const QStringList &hints = {});
+    /// The index of the icon the cell shows; -1 outside an icon column.
+    int iconIndex(int row, const QString &field) const;
+    /// The tooltip of a cell: its icon's hint, else the grid's own.
+    QString cellHint(int row, const QString &field) const;
     /// Whether the cells of field show a pick text in place of their stored key.
     bool showsPickText(const QString &field) const;
 
@@ -52,6 +62,8 @@ public:
 
 private:
     void rememberUserLayout();
+    /// Draws the cells of column (index into setColumns) with delegate, which the grid owns.
+    void setColumnDelegate(int column, QAbstractItemDelegate *delegate);
 
     Dataset *m_dataset = nullptr;
     QList<Column> m_columns;

@@ -47,3 +47,12 @@ QToolButton *PageToolButton(QWidget *parent, const QString &name, const QString 
     button->setAutoRaise(true);
     return button;
 }
+
+QToolButton *TextToolButton(QWidget *parent, const QString &name, const QString &text)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText(text);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return button;
+}

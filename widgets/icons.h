@@ -16,3 +16,6 @@ QIcon application();
 
 /// A record page's toolbar button: caption beside a red glyph icon, flat until hovered.
 QToolButton *PageToolButton(QWidget *parent, const QString &name, const QString &text, const QString &glyph);
+
+/// A dialog's text-only tool button.
+QToolButton *TextToolButton(QWidget *parent, const QString &name, const QString &text);

@@ -5,6 +5,7 @@
 #include "ledger/ui/tform3.h"
 #include "storage/datamodule.h"
 #include "widgets/appcontext.h"
+#include "widgets/icons.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -12,17 +13,6 @@
 #include <QListWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-QToolButton *button(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(text);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    return b;
-}
-} // namespace
 
 TForm4::TForm4(AppContext &context, TForm3 &form3)
     // A window of its own (no parent), so its names stay apart from the entry dialog's.
@@ -36,9 +26,9 @@ TForm4::TForm4(AppContext &context, TForm3 &form3)
     setWindowModality(Qt::ApplicationModal);
     m_name->setObjectName(QStringLiteral("Edit1"));
     m_name->setMaxLength(250);
-    auto *rename = button(QStringLiteral("SpeedButton17"), QStringLiteral("修改"), this);
-    auto *remove = button(QStringLiteral("SpeedButton15"), QStringLiteral("删除"), this);
-    auto *removeAll = button(QStringLiteral("SpeedButton16"), QStringLiteral("删除所有项目"), this);
+    auto *rename = TextToolButton(this, QStringLiteral("SpeedButton17"), QStringLiteral("修改"));
+    auto *remove = TextToolButton(this, QStringLiteral("SpeedButton15"), QStringLiteral("删除"));
+    auto *removeAll = TextToolButton(this, QStringLiteral("SpeedButton16"), QStringLiteral("删除所有项目"));
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(rename);
     buttons->addWidget(remove);

@@ -47,6 +47,17 @@ private Q_SLOTS:
         QVERIFY(t.dm.SettingsWithPrefix(QStringLiteral("%")).isEmpty());
     }
 
+    void countingWritesTellAMissingRowFromAChangedOne()
+    {
+        TempDatabase t;
+        t.dm.RunSql(QStringLiteral("insert into tupianriji (title) values (?)"), {QStringLiteral("春游")});
+        const qint64 id = t.db().lastInsertId();
+        const QString setFolder = QStringLiteral("update tupianriji set tupianDir = ?, tupianFlag = 1 where id = ?");
+        QCOMPARE(t.dm.RunSqlCount(setFolder, {QStringLiteral("20240101120000"), id}), 1);
+        t.dm.RunSql(QStringLiteral("delete from tupianriji where id = ?"), {id});
+        QCOMPARE(t.dm.RunSqlCount(setFolder, {QStringLiteral("20240101120000"), id}), 0);
+    }
+
     void connectionFailureLeavesTheModuleClosed()
     {
         QTemporaryDir dir;

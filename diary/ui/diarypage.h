@@ -1,0 +1,104 @@
+#pragma once
+
+#include "diary/ui/themesubpage.h"
+#include "widgets/recordpage.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+
+struct AppContext;
+struct ThemeStatement;
+class ClickPanel;
+class DataGrid;
+class QModelIndex;
+class QTabWidget;
+class QTimer;
+class TForm14;
+class TForm15;
+class TForm16;
+class TForm17;
+class TForm18;
+
+// The page "图片日记" (tsNev1): the list of themes, sorted and filtered by the initial
+// values, with the new-theme, initial-value and search buttons above it, and the three
+// sub-pages (pictures, videos, diary) of the theme last clicked. A click on a theme only
+// asks about an unsaved diary, stops running loads and starts the three 10 ms timers;
+// each timer loads its sub-page from the row that is current when it fires. The page
+// owns the dialogs TForm14 to TForm18.
+class DiaryPage : public RecordPage
+{
+    Q_OBJECT
+
+public:
+    /// Why the theme themeId cannot be deleted now (the floating diary holds its page),
+    /// in words for the user; empty when it may be.
+    using DeleteGuard = std::function<QString(int themeId)>;
+
+    DiaryPage(AppContext &context, Shell &shell, QWidget *parent = nullptr);
+    ~DiaryPage() override;
+
+    void pageShown() override { tsNev1Show(); }
+
+    /// (Re)opens the theme list with the initial values and shows the count.
+    void LoadThemeList();
+    int CountAllThemes();
+
+    void setDeleteGuard(DeleteGuard guard) { m_deleteGuard = std::move(guard); }
+    ThemeSubPage *subPage(ThemeSubPage::Kind kind) const;
+    ThemeSubPage::Kind activeSubPage() const;
+    DataGrid *grid() const { return m_grid; }
+
+    TForm14 *newThemeDialog() const { return m_form14.get(); }
+    TForm15 *categoryDialog() const { return m_form15.get(); }
+    TForm16 *modifyDialog() const { return m_form16.get(); }
+    TForm17 *initialValuesDialog() const { return m_form17.get(); }
+    TForm18 *searchDialog() const { return m_form18.get(); }
+
+private:
+    QWidget *buildLeftHalf();
+    QWidget *buildRightHalf();
+    QWidget *buildSwitchPanels();
+    void setUpGrid();
+    void markRow(int row);
+    void createDialogs();
+    void connectDialogs();
+    /// The sub-page of kind; the pictures, videos and diary pages are built here.
+    ThemeSubPage *makeSubPage(ThemeSubPage::Kind kind);
+
+    void tsNev1Show();
+    void DBGridEh5CellClick(const QModelIndex &index);
+    void DBGridEh5DblClick();
+    void N27Click();
+    void Image37Click();
+    void Image36Click();
+    void Image33Click();
+    void TuPian1Click(ThemeSubPage::Kind kind);
+    void TuPian1MouseEnter(ThemeSubPage::Kind kind);
+    void TuPian1MouseLeave(ThemeSubPage::Kind kind);
+    /// Timer1Timer, Timer2Timer, Timer3Timer: load one sub-page from the current row.
+    void loadDueSubPage(ThemeSubPage::Kind kind);
+
+    /// Selects the current row's theme for the three sub-pages, as a click on it does.
+    void selectCurrentTheme();
+    void themeCreated(int id);
+    void themeModified(int id, const QString &shows);
+    void showSearchResult(const ThemeStatement &statement);
+    void showThemeCount();
+
+    AppContext &m_context;
+    Shell &m_shell;
+    bool m_shown = false;
+    DeleteGuard m_deleteGuard;
+    DataGrid *m_grid = nullptr;                  // DBGridEh5
+    QTabWidget *m_subPages = nullptr;            // cxPageControl6
+    std::array<ThemeSubPage *, 3> m_pages{};     // tsTuPian1..3
+    std::array<ClickPanel *, 3> m_switches{};    // TuPian1..3
+    std::array<QTimer *, 3> m_timers{};          // Timer1 (pictures), Timer3 (videos), Timer2 (diary)
+    std::unique_ptr<TForm14> m_form14;
+    std::unique_ptr<TForm16> m_form16;
+    std::unique_ptr<TForm17> m_form17;
+    std::unique_ptr<TForm18> m_form18;
+    // Last: it may live inside TForm14 or TForm16 as their child window, so it goes first.
+    std::unique_ptr<TForm15> m_form15;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "diary/ui/themedialog.h"
+
+// TForm16, "修改主题": changes the date, category and title of the theme list's current
+// row. It stays open after a change.
+class TForm16 : public ThemeDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TForm16(AppContext &context);
+
+Q_SIGNALS:
+    /// The theme id was changed; shows is its new display text.
+    void themeModified(int id, const QString &shows);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void FormShow();
+    void RzBitBtn1Click();
+};
