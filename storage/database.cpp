@@ -85,6 +85,40 @@ void todayFunction(sqlite3_context *ctx, int, sqlite3_value **)
 
 } // namespace
 
+// --- Values ---------------------------------------------------------------
+
+void CheckStorable(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        if (!qIsFinite(value.toDouble()))
+            throw DbError(QStringLiteral("数值无效（不是一个有限的数），不能保存"));
+        return;
+    case QMetaType::QDate:
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        if (dt.isValid() && (dt.date().year() < 1 || dt.date().year() > 9999))
+            throw DbError(QStringLiteral("日期超出范围（%1年）：只能保存公元1年到9999年之间的日期")
+                              .arg(dt.date().year()));
+        return;
+    }
+    case QMetaType::QString: {
+        const QString text = value.toString();
+        for (const QChar c : text) {
+            if (c.category() == QChar::Other_Control && c != u'\t' && c != u'\n' && c != u'\r')
+                throw DbError(QStringLiteral("文字中含有不能保存的控制字符（U+%1），请删除后再保存")
+                                  .arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0')));
+        }
+        if (!QStringView(text).isValidUtf16())
+            throw DbError(QStringLiteral("文字中含有无效的字符（不成对的代理项），请删除后再保存"));
+        return;
+    }
+    default:
+        return;
+    }
+}
+
 // --- SqlDates ---------------------------------------------------------------
 
 QString SqlDates::toStored(const QDateTime &dateTime)
@@ -164,6 +198,7 @@ void Statement::bind(int index, const QVariant &value)
     int rc = SQLITE_OK;
     if (!m_stmt)
         return;
+    CheckStorable(value);
     switch (value.typeId()) {
     case QMetaType::UnknownType:
         rc = sqlite3_bind_null(m_stmt, index);

@@ -91,6 +91,12 @@ private:
     bool m_done = false;
 };
 
+/// Refuses a value the database could not give back as it was given: text holding a
+/// control character other than tab and line breaks (a NUL would also end the text for
+/// the length checks) or a broken UTF-16 sequence, a number that is not finite, a date
+/// outside the years 1 to 9999. Throws DbError with a text the user can act on.
+void CheckStorable(const QVariant &value);
+
 namespace SqlDates {
 /// The one text form that Date/Time columns hold: "yyyy-MM-dd HH:mm:ss".
 QString toStored(const QDateTime &dateTime);

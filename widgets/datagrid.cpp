@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -181,6 +182,19 @@ void DataGrid::commitOpenEditor()
         return;
     commitData(editor);
     closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void DataGrid::keyPressEvent(QKeyEvent *event)
+{
+    // The first Escape closes a cell editor (the view reverts that cell); the next one,
+    // here, cancels the whole row as it was before editing began.
+    if (event->key() == Qt::Key_Escape && state() != QAbstractItemView::EditingState && m_dataset
+        && m_dataset->state() == Dataset::State::Edit) {
+        m_dataset->cancel();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 void DataGrid::setEditing(bool editing)

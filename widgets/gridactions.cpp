@@ -66,9 +66,36 @@ void PostGridEdits(DataGrid *grid, AppContext &context, QWidget *parent)
 void FollowCurrentRow(DataGrid *grid)
 {
     QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, grid,
-                     Guarded([grid](const QModelIndex &current, const QModelIndex &) {
+                     [grid](const QModelIndex &current, const QModelIndex &) {
                          Dataset *ds = grid->dataset();
-                         if (ds && ds->isOpen() && current.isValid())
+                         if (!ds || !ds->isOpen() || !current.isValid())
+                             return;
+                         try {
                              ds->moveTo(current.row());
-                     }));
+                         } catch (const DbError &e) {
+                             // The row could not be written: the grid goes back to it,
+                             // still pending, so the user can correct it or press Esc.
+                             const QModelIndex back = ds->index(ds->currentRow(), current.column());
+                             grid->selectionModel()->setCurrentIndex(back, QItemSelectionModel::ClearAndSelect
+                                                                               | QItemSelectionModel::Rows);
+                             ReportTopLevelError(e.text());
+                         }
+                     });
+}
+
+bool PostPendingGridEdits(QWidget *root)
+{
+    for (DataGrid *grid : root->findChildren<DataGrid *>()) {
+        grid->commitOpenEditor();
+        Dataset *ds = grid->dataset();
+        if (!ds || (ds->state() != Dataset::State::Edit && ds->state() != Dataset::State::Insert))
+            continue;
+        try {
+            ds->post();
+        } catch (const DbError &e) {
+            ReportTopLevelError(e.text());
+            return false;
+        }
+    }
+    return true;
 }

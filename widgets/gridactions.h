@@ -20,3 +20,7 @@ void PostGridEdits(DataGrid *grid, AppContext &context, QWidget *parent);
 /// writes its pending edit and operations on "the current row" mean the one the user
 /// is on.
 void FollowCurrentRow(DataGrid *grid);
+
+/// Writes the pending row of every grid under root (before the program ends). False,
+/// with the error reported, when a row cannot be written: it stays pending.
+bool PostPendingGridEdits(QWidget *root);
