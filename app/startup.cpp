@@ -13,6 +13,8 @@
 #include <QFont>
 #include <QFontDatabase>
 
+#include <cstdio>
+
 StartUp::StartUp(Services services)
     : m_services(services)
 {
@@ -33,9 +35,9 @@ StartUp::~StartUp()
     SetTopLevelErrorSink({});
 }
 
-QString StartUp::connectionFailureText(const QString &makerUrl)
+QString StartUp::connectionFailureText(const QString &cause, const QString &makerUrl)
 {
-    return QStringLiteral("程序有误，请联系开发者（") + makerUrl + QStringLiteral("）");
+    return QStringLiteral("程序有误，请联系开发者（") + cause + QStringLiteral("。") + makerUrl + QStringLiteral("）");
 }
 
 void StartUp::createWindows()
@@ -56,8 +58,9 @@ void StartUp::connectDatabase()
         m_services.prompter->show(m_form1.get(), error, Prompter::Icon::Error);
     const QString path = ProgramFolder() + QStringLiteral("bbfile50.dat");
     if (!m_dm.DataModuleCreate(path, m_context->installation.databasePassword, &error)) {
-        m_services.prompter->show(m_form1.get(), connectionFailureText(m_context->installation.makerUrl),
-                                  Prompter::Icon::Error);
+        const QString text = connectionFailureText(error, m_context->installation.makerUrl);
+        std::fprintf(stderr, "Pipalu: %s\n", text.toLocal8Bit().constData());
+        m_services.prompter->show(m_form1.get(), text, Prompter::Icon::Error);
     }
 }
 

@@ -26,8 +26,9 @@ public:
     TDM &dataModule() { return m_dm; }
     AppContext &context() { return *m_context; }
 
-    /// The message shown when the database cannot be opened.
-    static QString connectionFailureText(const QString &makerUrl);
+    /// The message shown when the database cannot be opened: the cause, then the
+    /// maker's web page.
+    static QString connectionFailureText(const QString &cause, const QString &makerUrl);
 
 private:
     void connectDatabase();

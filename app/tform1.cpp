@@ -255,8 +255,18 @@ void TForm1::showEvent(QShowEvent *event)
 void TForm1::FormShow()
 {
     m_timer5->start(); // the login window follows once the main window is on screen
-    const QString n = m_context.dm.isConnected() ? m_context.dm.ReadSetting(QStringLiteral("image15")) : QString();
-    loadHeaderPicture(n);
+    // Without a database the start-up message has said all there is to say: the first
+    // picture shows and nothing more is reported. A stored value that names none of the
+    // three pictures also gets the first.
+    QString n = m_context.dm.isConnected() ? m_context.dm.ReadSetting(QStringLiteral("image15")) : QString();
+    if (n != u"1" && n != u"2" && n != u"3")
+        n = QStringLiteral("1");
+    try {
+        loadHeaderPicture(n);
+    } catch (const DbError &) {
+        if (m_context.dm.isConnected())
+            throw;
+    }
     setHeaderIconLook(n.toInt(), true);
 }
 

@@ -21,6 +21,6 @@ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/nu
 ninja -C "$build" pipalu pipalu-layout pipalu_assets
 
 "$build/tools/layout/pipalu-layout" "$folder" "$build/assets-out" "${menu[@]}" \
-  "$build/app/ui/pipalu" "$build/assets-out/pipalu.png"
+  "$build/app/pipalu" "$build/assets-out/pipalu.png"
 cd "$folder"
 exec "$folder/pipalu"

@@ -1,5 +1,6 @@
 #include "app/startup.h"
 #include "app/tform1.h"
+#include "storage/database.h"
 #include "storage/programlayout.h"
 #include "tests/support/fakeservices.h"
 #include "widgets/clickpanel.h"
@@ -163,17 +164,40 @@ private Q_SLOTS:
         QCOMPARE(f.dm().ReadSetting(QStringLiteral("image15")), QStringLiteral("3")); // nothing stored
     }
 
-    void connectionFailureIsShownOnceAndTheWindowStillOpens()
+    void connectionFailureIsShownOnceWithItsCauseAndTheWindowStillOpens()
     {
         Fixture f(false);
+        const QString missing = QDir(f.dir.path()).filePath(QStringLiteral("bbfile50.dat"));
         QCOMPARE(f.fakes.prompter.texts(),
-                 QStringList{QStringLiteral("程序有误，请联系开发者（") + InstallationSettings::defaultMakerUrl()
-                             + QStringLiteral("）")});
+                 QStringList{QStringLiteral("程序有误，请联系开发者（") + OpenProblemText(OpenProblem::Missing, missing)
+                             + QStringLiteral("。") + InstallationSettings::defaultMakerUrl() + QStringLiteral("）")});
         QCOMPARE(f.fakes.prompter.shown.first().icon, Prompter::Icon::Error);
         QVERIFY(!f.dm().isConnected());
+        QVERIFY(!QFileInfo::exists(missing));
         f.form().show();
         QVERIFY(f.form().isVisible());
         QTRY_COMPARE(f.hookCalls.size(), 1); // the login still follows
+        QCOMPARE(f.fakes.prompter.shown.size(), 1); // and nothing else is reported
+    }
+
+    void aDamagedDatabaseIsNamedAndLeftAsItIs()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bbfile50.dat"));
+        QFile empty(path);
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        empty.close();
+        SetProgramFolderForTesting(dir.path());
+        {
+            FakeServices fakes;
+            StartUp app(fakes.services());
+            app.createWindows();
+            QVERIFY2(fakes.prompter.last().contains(QStringLiteral("文件是空的")), qPrintable(fakes.prompter.last()));
+            QVERIFY(!app.dataModule().isConnected());
+        }
+        SetProgramFolderForTesting({});
+        QCOMPARE(QFileInfo(path).size(), 0);
+        QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("bbfile50.dat*")}), QStringList{QStringLiteral("bbfile50.dat")});
     }
 
     void databaseErrorsReachTheTopLevelHandler()
