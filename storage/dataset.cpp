@@ -209,6 +209,16 @@ QVariant Dataset::value(int row, const QString &field) const
     return value(row, column);
 }
 
+int Dataset::rowOfId(qint64 id) const
+{
+    const int key = keyColumn();
+    for (int r = 0; key >= 0 && r < recordCount(); ++r) {
+        if (m_rows[r][key].toLongLong() == id)
+            return r;
+    }
+    return -1;
+}
+
 int Dataset::storedFieldCount() const
 {
     return int(m_fields.size() - m_calculated.size());

@@ -60,6 +60,8 @@ public:
     QVariant value(int row, int column) const;
     QVariant value(int row, const QString &field) const;
     QVariant field(const QString &name) const { return value(m_current, name); }
+    /// The row whose id is id; -1 when the rows hold none.
+    int rowOfId(qint64 id) const;
 
     // Editing the current row
     void append();

@@ -5,6 +5,7 @@
 #include "widgets/appcontext.h"
 #include "widgets/datagrid.h"
 
+#include <QHeaderView>
 #include <QItemSelectionModel>
 
 #include <algorithm>
@@ -81,6 +82,30 @@ void FollowCurrentRow(DataGrid *grid)
                              ReportTopLevelError(e.text());
                          }
                      });
+}
+
+bool ReloadShowingRow(DataGrid *grid, qint64 id)
+{
+    Dataset *ds = grid->dataset();
+    if (!ds || !ds->isOpen())
+        return false;
+    grid->commitOpenEditor();
+    ds->refresh();
+    const int row = ds->rowOfId(id);
+    // Current, never selected: a later 删除 asks about rows the user chose.
+    grid->clearSelection();
+    if (row < 0)
+        return false;
+    int column = 0;
+    for (int visual = 0; visual < grid->horizontalHeader()->count(); ++visual) {
+        column = grid->horizontalHeader()->logicalIndex(visual);
+        if (!grid->isColumnHidden(column))
+            break;
+    }
+    const QModelIndex index = ds->index(row, column);
+    grid->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    grid->scrollTo(index);
+    return true;
 }
 
 bool PostPendingGridEdits(QWidget *root)

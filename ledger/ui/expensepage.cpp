@@ -72,7 +72,8 @@ ExpensePage::ExpensePage(AppContext &context, Shell &shell, QWidget *parent)
 
     m_form3 = std::make_unique<TForm3>(context, [this] { return babyId(); });
     m_form5 = std::make_unique<TForm5>(context);
-    connect(m_form3.get(), &TForm3::expenseSaved, this, Guarded(this, &ExpensePage::expenseAdded));
+    connect(m_form3.get(), &TForm3::expenseSaved, this,
+            Guarded([this](qint64 id, const QDate &date) { expenseAdded(id, date); }));
     connect(m_form3.get(), &TForm3::closed, this, Guarded(this, &ExpensePage::FillProjectFilter));
     connect(m_search, &ExpenseSearchPanel::searchRequested, this, Guarded(this, &ExpensePage::RzBitBtn1Click));
 }
@@ -292,12 +293,12 @@ void ExpensePage::SearchExpenses()
 
 // After rows change: the totals for the picker's date, the year lists (choices kept)
 // and all three charts. The grid keeps the rows it lists.
-void ExpensePage::RefreshFigures()
+void ExpensePage::RefreshFigures(int fallbackYear)
 {
     m_charts->ShowPeriodTotals(m_charts->totalsDate());
     const QList<int> years = ExpenseStats(m_context.dm.db(), babyId()).years();
-    m_search->refreshYears(years);
-    m_charts->fillYearLists(years, 0);
+    m_search->refreshYears(years, fallbackYear);
+    m_charts->fillYearLists(years, 0, fallbackYear);
     m_charts->FillDayChart();
     m_charts->FillMonthChart();
     m_charts->FillYearChart();
@@ -317,13 +318,13 @@ void ExpensePage::SpeedButton7Click()
 void ExpensePage::SpeedButton6Click()
 {
     if (DeleteSelectedRows(m_grid, m_context, m_shell.window()))
-        RefreshFigures();
+        RefreshFigures(appClock().today().year());
 }
 
 void ExpensePage::SpeedButton8Click()
 {
     PostGridEdits(m_grid, m_context, m_shell.window());
-    RefreshFigures();
+    RefreshFigures(appClock().today().year());
 }
 
 void ExpensePage::SpeedButton4Click()
@@ -341,13 +342,10 @@ void ExpensePage::DBGridEh2Columns3EditButtonClick()
     PlacePickList(m_form5.get(), m_grid);
 }
 
-void ExpensePage::expenseAdded()
+void ExpensePage::expenseAdded(qint64 id, const QDate &date)
 {
-    // The new row stands at the end of the list: show it.
-    const int last = m_context.dm.ADOQxiaofei.recordCount() - 1;
-    if (last >= 0) {
-        m_grid->selectRow(last);
-        m_grid->scrollToBottom();
-    }
-    RefreshFigures();
+    // The list is read again with its period (or search) and order: the new row stands
+    // where they put it, and shows only when it belongs there.
+    ReloadShowingRow(m_grid, id);
+    RefreshFigures(date.year());
 }

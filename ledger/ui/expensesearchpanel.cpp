@@ -115,10 +115,10 @@ void ExpenseSearchPanel::reset(const QList<int> &years, const QDate &today)
     SelectItemText(m_month, MonthText(today.month()));
 }
 
-void ExpenseSearchPanel::refreshYears(const QList<int> &years)
+void ExpenseSearchPanel::refreshYears(const QList<int> &years, int fallbackYear)
 {
-    FillYearList(m_yearOfYearTab, years);
-    FillYearList(m_yearOfMonthTab, years);
+    FillYearList(m_yearOfYearTab, years, 0, fallbackYear);
+    FillYearList(m_yearOfMonthTab, years, 0, fallbackYear);
 }
 
 void ExpenseSearchPanel::setProjects(const QStringList &names)

@@ -255,30 +255,16 @@ void TForm3::saveExecute()
         && !prompter.ask(this, QStringLiteral("确定要保存这条消费记录吗？"), Prompter::Icon::Question))
         return;
 
-    // Through the grid's dataset, so the new row shows in the grid at once.
-    Dataset &ds = m_context.dm.ADOQxiaofei;
-    const QVariantList values{baby, m_date->date(), project, amount, m_remark->text()};
-    if (ds.isOpen()) {
-        ds.append();
-        try {
-            const QStringList fields{QStringLiteral("xmid"), QStringLiteral("datee"), QStringLiteral("xingmu"),
-                                     QStringLiteral("jine"), QStringLiteral("beizhu")};
-            for (int i = 0; i < fields.size(); ++i)
-                ds.setField(fields[i], values[i]);
-            ds.post();
-        } catch (const DbError &) {
-            ds.cancel(); // no half-made row stays in the grid
-            throw;
-        }
-    } else {
-        InsertExpense(m_context.dm, values);
-    }
-    afterSave();
+    // The page reads its list again, so the row takes its place in the list's order,
+    // and only when it lies in the period the list shows.
+    const QDate date = m_date->date();
+    const qint64 id = InsertExpense(m_context.dm, {baby, date, project, amount, m_remark->text()});
+    afterSave(id, date);
     if (m_reportSaved->isChecked())
         prompter.show(this, QStringLiteral("消费记录保存成功"), Prompter::Icon::Information);
 }
 
-void TForm3::afterSave()
+void TForm3::afterSave(qint64 id, const QDate &date)
 {
     // Each captionless box beside a field keeps that field for the next entry.
     if (!m_keepProject->isChecked())
@@ -287,7 +273,7 @@ void TForm3::afterSave()
         m_amount->setValue(0);
     if (!m_keepRemark->isChecked())
         m_remark->clear();
-    Q_EMIT expenseSaved();
+    Q_EMIT expenseSaved(id, date);
     m_project->setFocus();
 }
 
