@@ -24,6 +24,7 @@
 #include "widgets/icons.h"
 #include "widgets/modepair.h"
 #include "widgets/settingcontrols.h"
+#include "widgets/uistate.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -65,6 +66,12 @@ ExpensePage::ExpensePage(AppContext &context, Shell &shell, QWidget *parent)
     body->addWidget(m_charts);
     body->setStretchFactor(0, 3);
     body->setStretchFactor(1, 2);
+    // Charts read only from about 230 pixels on: their values, day numbers and legend.
+    // On a 1280 × 800 screen the grid and the charts share the height about evenly.
+    m_charts->setMinimumHeight(230);
+    body->setSizes({300, 270});
+    RememberSplitter(middle, QStringLiteral("ExpensePage/middle"));
+    RememberSplitter(body, QStringLiteral("ExpensePage/body"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(buildTopBar());

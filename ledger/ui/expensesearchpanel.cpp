@@ -32,6 +32,10 @@ QDateEdit *NewDatePicker(const QString &objectName, QWidget *parent)
     picker->setObjectName(objectName);
     picker->setCalendarPopup(true);
     picker->setDisplayFormat(DateFormats::shortDate());
+    // Room for the longest date of the format and a margin before the drop-down button.
+    const QString longest = DateFormats::formatShortDate(QDate(2088, 12, 28));
+    picker->setMinimumWidth(picker->fontMetrics().horizontalAdvance(longest) + 3 * picker->fontMetrics().height()
+                            + 12);
     return picker;
 }
 

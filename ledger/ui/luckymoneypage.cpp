@@ -21,6 +21,7 @@
 #include "widgets/icons.h"
 #include "widgets/modepair.h"
 #include "widgets/settingcontrols.h"
+#include "widgets/uistate.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -55,6 +56,9 @@ LuckyMoneyPage::LuckyMoneyPage(AppContext &context, Shell &shell, QWidget *paren
     body->addWidget(buildChartArea());
     body->setStretchFactor(0, 1);
     body->setStretchFactor(1, 1);
+    body->widget(1)->setMinimumHeight(230); // the chart reads from about there on
+    body->setSizes({300, 270});
+    RememberSplitter(body, QStringLiteral("LuckyMoneyPage/body"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(buildTopBar());

@@ -65,6 +65,7 @@ TForm6::TForm6(AppContext &context, std::function<int()> babyId)
     m_amount->setValue(0);
     m_remark->setObjectName(QStringLiteral("Edit1"));
     m_remark->setMaxLength(kRemarkLength);
+    m_remark->setMinimumWidth(24 * fontMetrics().horizontalAdvance(QStringLiteral("汉")));
     m_save->setObjectName(QStringLiteral("RzBitBtn1"));
     m_save->setToolTip(QStringLiteral("快捷键"));
 
@@ -79,15 +80,15 @@ TForm6::TForm6(AppContext &context, std::function<int()> babyId)
     layout->addWidget(group(QStringLiteral("备注"), this, {m_remark, m_keepRemark}));
     auto *options = new QGroupBox(QStringLiteral("选项"), this);
     auto *optionLayout = new QVBoxLayout(options);
-    optionLayout->addWidget(m_askBeforeSaving);
-    optionLayout->addWidget(m_reportSaved);
+    optionLayout->addWidget(m_askBeforeSaving, 0, Qt::AlignLeft);
+    optionLayout->addWidget(m_reportSaved, 0, Qt::AlignLeft);
     layout->addWidget(options);
     auto *saveRow = new QHBoxLayout;
     saveRow->addStretch();
     saveRow->addWidget(m_keepBoth);
     saveRow->addWidget(m_save);
     layout->addLayout(saveRow);
-    setMinimumWidth(300);
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
 
     for (QCheckBox *box : {m_keepAmount, m_keepRemark, m_askBeforeSaving, m_reportSaved})
         StoreCheckBoxSetting(box, m_context.dm); // yCheckBox7Click

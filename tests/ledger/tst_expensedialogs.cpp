@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QToolButton>
 
 class TstExpenseDialogs : public QObject
@@ -161,6 +163,24 @@ private Q_SLOTS:
         QCOMPARE(monthYear->currentText(), QStringLiteral("2023年"));
         QCOMPARE(f.find<QComboBox>(QStringLiteral("RzComboBox11"))->currentText(), QStringLiteral("2023年"));
         QCOMPARE(f.find<QLabel>(QStringLiteral("RzPanel121"))->text(), ChartTotalText(45));
+    }
+
+    void entryWindowHasRoomForChineseTexts()
+    {
+        ExpensePageFixture f;
+        f.open();
+        TForm3 &form = openEntry(f);
+        const int character = form.fontMetrics().horizontalAdvance(QStringLiteral("汉"));
+        QVERIFY(form.projectBox()->lineEdit()->width() >= 12 * character);
+        QVERIFY(child<QLineEdit>(form, "Edit1")->width() >= 24 * character);
+        // The longest date of the format fits with a margin before the drop-down button.
+        auto *date = child<QDateEdit>(form, "DateTimePicker1");
+        date->setDate(QDate(2088, 12, 28));
+        QStyleOptionSpinBox option;
+        option.initFrom(date);
+        option.subControls = QStyle::SC_SpinBoxEditField;
+        const QRect field = date->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxEditField, date);
+        QVERIFY(field.width() >= date->fontMetrics().horizontalAdvance(date->text()) + 8);
     }
 
     void savingRefusesIncompleteInput_data()

@@ -54,11 +54,13 @@ class FakeFileChooser final : public FileChooser
 public:
     QQueue<QStringList> answers; // each call takes one answer; empty list: cancelled
     QStringList captions;
+    QStringList suggestedNames; // what each save dialog proposed
 
     QString openFile(QWidget *, const QString &caption, const QString &) override { return take(caption).value(0); }
     QStringList openFiles(QWidget *, const QString &caption, const QString &) override { return take(caption); }
-    QString saveFile(QWidget *, const QString &caption, const QString &, const QString &) override
+    QString saveFile(QWidget *, const QString &caption, const QString &suggestedName, const QString &) override
     {
+        suggestedNames.append(suggestedName);
         return take(caption).value(0);
     }
     QString folder(QWidget *, const QString &caption) override { return take(caption).value(0); }
