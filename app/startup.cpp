@@ -7,11 +7,15 @@
 #include "reminders/ui/tform33.h"
 #include "reminders/ui/tform34.h"
 #include "storage/mediafolders.h"
+#include "widgets/icons.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFont>
 #include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include <cstdio>
 
@@ -71,6 +75,30 @@ void StartUp::createDialogs()
     // dialogs when they are first shown.
     m_accounts = std::make_unique<AccountWindows>(*m_context, *m_form1);
     m_reminders = std::make_unique<ReminderWindows>(*m_context, *m_form1);
+}
+
+bool InstallQtChineseTranslation()
+{
+    static QTranslator *installed = nullptr;
+    if (installed)
+        return true;
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    installed = translator;
+    return true;
+}
+
+void ApplyApplicationLook()
+{
+    InstallFontSubstitutions();
+    if (!InstallQtChineseTranslation())
+        std::fprintf(stderr, "Pipalu: Qt's Chinese translation (qtbase_zh_CN.qm) is not installed\n");
+    QApplication::setWindowIcon(Icons::application());
 }
 
 void InstallFontSubstitutions()

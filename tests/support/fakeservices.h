@@ -102,7 +102,12 @@ public:
     QStringList opened;
     QStringList chosen;
     QStringList folders;
-    bool openUrl(const QUrl &url) override { urls.append(url); return true; }
+    bool browserStarts = true; // false: as on a desktop without a web browser
+    bool openUrl(const QUrl &url) override
+    {
+        urls.append(url);
+        return browserStarts;
+    }
     bool openFolder(const QString &path) override { folders.append(path); return true; }
     bool openWithDefault(const QString &path) override { opened.append(path); return true; }
     bool openWithChosen(QWidget *, const QString &path) override { chosen.append(path); return true; }
