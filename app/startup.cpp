@@ -10,6 +10,7 @@
 #include "widgets/icons.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDir>
 #include <QFont>
 #include <QFontDatabase>
@@ -77,6 +78,25 @@ void StartUp::createDialogs()
     m_reminders = std::make_unique<ReminderWindows>(*m_context, *m_form1);
 }
 
+namespace {
+// The calendar pop-ups name months and weekdays after their locale, not the
+// translation: they get Chinese names whatever the system locale, while amounts keep
+// the user's number format.
+class ChineseCalendars : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Polish) {
+            if (auto *calendar = qobject_cast<QCalendarWidget *>(watched))
+                calendar->setLocale(QLocale(QLocale::Chinese, QLocale::China));
+        }
+        return false;
+    }
+};
+} // namespace
+
 bool InstallQtChineseTranslation()
 {
     static QTranslator *installed = nullptr;
@@ -89,6 +109,7 @@ bool InstallQtChineseTranslation()
         return false;
     }
     QCoreApplication::installTranslator(translator);
+    QCoreApplication::instance()->installEventFilter(new ChineseCalendars(translator));
     installed = translator;
     return true;
 }

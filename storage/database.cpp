@@ -311,7 +311,7 @@ void Database::open(const QString &path, const QString &key, OpenMode mode, cons
             throw DbOpenError(OpenProblem::Missing, OpenProblemText(OpenProblem::Missing, path));
         // An empty file would open as an empty database and be filled anew.
         if (!info.isFile() || info.size() == 0) {
-            const QString detail = info.isFile() ? QStringLiteral("文件是空的（0 字节）") : QStringLiteral("这不是一个文件");
+            const QString detail = info.isFile() ? QStringLiteral("文件是空的，大小为 0 字节") : QStringLiteral("这不是一个文件");
             throw DbOpenError(OpenProblem::Damaged, OpenProblemText(OpenProblem::Damaged, path, detail));
         }
     }

@@ -10,6 +10,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -336,6 +337,9 @@ private Q_SLOTS:
         for (QAction *action : menu->actions())
             texts.append(action->text());
         QVERIFY2(texts.join(u' ').contains(QStringLiteral("粘贴")), qPrintable(texts.join(u' ')));
+        QCalendarWidget calendar;
+        calendar.ensurePolished();
+        QCOMPARE(calendar.locale().monthName(1), QStringLiteral("一月"));
     }
 
     void windowsWithoutAParentCarryTheProgramsIcon()
