@@ -4,6 +4,7 @@
 #include "ledger/ui/expensechartspanel.h"
 #include "ledger/ui/tform3.h"
 #include "tests/ledger/expensepagefixture.h"
+#include "widgets/clickpanel.h"
 #include "widgets/gridfooter.h"
 
 #include <QDateEdit>
@@ -316,6 +317,44 @@ private Q_SLOTS:
         };
         QVERIFY(!redIn(0));
         QVERIFY(redIn(1));
+    }
+
+    void aRowIsEditedAsAWholeAndEscTakesItBack()
+    {
+        ExpensePageFixture f;
+        f.addExpenses();
+        f.open(); // this month: ids 2, 1, 3
+        QTest::mouseClick(f.find<ClickPanel>(QStringLiteral("xxms4")), Qt::LeftButton); // modify mode
+        DataGrid *grid = f.grid();
+        Dataset &ds = f.t.dm.ADOQxiaofei;
+        const int remark = ds.fieldIndex(QStringLiteral("beizhu"));
+        const int amount = ds.fieldIndex(QStringLiteral("jine"));
+        auto stored = [&](int id) {
+            Query q(f.t.db());
+            q.setSql(QStringLiteral("select beizhu, jine from xiaofei where id = ?"));
+            q.open({id});
+            return q.text(QStringLiteral("beizhu")) + u'/' + QString::number(q.number(QStringLiteral("jine")));
+        };
+        clickRow(grid, 0);
+        QVERIFY(grid->model()->setData(grid->model()->index(0, remark), QStringLiteral("改了")));
+        QVERIFY(grid->model()->setData(grid->model()->index(0, amount), 99.0));
+        QCOMPARE(stored(2), QStringLiteral("下午/20")); // pending, not written cell by cell
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Escape);
+        QCOMPARE(ds.value(0, remark).toString(), QStringLiteral("下午"));
+        QCOMPARE(ds.value(0, amount).toDouble(), 20.0);
+        QCOMPARE(stored(2), QStringLiteral("下午/20"));
+
+        // A row the table refuses keeps the grid on it, with the reason shown.
+        QVERIFY(grid->model()->setData(grid->model()->index(0, remark), QString(300, u'长')));
+        clickRow(grid, 2);
+        QVERIFY2(f.errors.value(0).contains(QStringLiteral("文本太长")), qPrintable(f.errors.value(0)));
+        QCOMPARE(grid->currentIndex().row(), 0);
+        QCOMPARE(ds.currentRow(), 0);
+        QTest::keyClick(grid, Qt::Key_Escape);
+        clickRow(grid, 2);
+        QCOMPARE(ds.currentRow(), 2);
+        QCOMPARE(stored(2), QStringLiteral("下午/20"));
     }
 
     void splitterPositionsAreRemembered()
