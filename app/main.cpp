@@ -1,12 +1,16 @@
-#include "base/toplevel.h"
 #include "app/commandline.h"
+#include "app/singleinstance.h"
 #include "app/startup.h"
 #include "app/tform1.h"
 #include "backup/ui/passworddialog.h"
+#include "base/toplevel.h"
 #include "widgets/qtservices.h"
+#include "widgets/uistate.h"
 
 #include <QApplication>
 #include <QScreen>
+#include <QStandardPaths>
+
 
 namespace {
 // Slots are wrapped with Guarded(); this catches what an event handler of our own may
@@ -34,9 +38,23 @@ static int runWindows(int argc, char *argv[])
     QApplication::setApplicationDisplayName(QStringLiteral("Pipalu"));
     // Closing the main window hides it to the tray; only 退出 ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
-    InstallFontSubstitutions();
-
+    ApplyApplicationLook();
     QtPrompter prompter;
+
+    // One program per program folder: a second start brings the running one forward.
+    SingleInstance instance(ProgramFolder());
+    QString lockError;
+    if (!instance.acquire(&lockError) && lockError.isEmpty()) {
+        if (instance.handOver())
+            return 0;
+        prompter.show(nullptr, QStringLiteral("Pipalu 已经在运行，但没有回应。请稍候再试，或先退出正在运行的 Pipalu。"),
+                      Prompter::Icon::Warning);
+        return 1;
+    }
+    // Without a lock file (a folder that cannot be written) the start goes on: opening
+    // the database will say what is wrong.
+
+    SetUiStateFile(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/ui.ini"));
     QtFileChooser files;
     QtSoundPlayer sound;
     QtClipboard clipboard;
@@ -44,10 +62,16 @@ static int runWindows(int argc, char *argv[])
     QtPasswordPrompter passwords;
     StartUp startUp(Services{&prompter, &files, &sound, &clipboard, &desktop, &passwords});
     startUp.createWindows();
-    // Sized to the screen first: without a window manager "maximised" means nothing.
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        startUp.mainWindow().resize(screen->availableGeometry().size());
-    startUp.mainWindow().showMaximized();
+    TForm1 &main = startUp.mainWindow();
+    QObject::connect(&instance, &SingleInstance::activationRequested, &main, &TForm1::showFromTray);
+    if (main.restoreWindowGeometry()) {
+        main.show();
+    } else {
+        // Sized to the screen first: without a window manager "maximised" means nothing.
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            main.resize(screen->availableGeometry().size());
+        main.showMaximized();
+    }
     return app.exec();
 }
 

@@ -8,11 +8,18 @@
 #include "reminders/ui/tform33.h"
 #include "reminders/ui/tform34.h"
 #include "storage/mediafolders.h"
+#include "widgets/icons.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDir>
 #include <QFont>
 #include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include <cstdio>
 
 StartUp::StartUp(Services services)
     : m_services(services)
@@ -35,9 +42,9 @@ StartUp::~StartUp()
     SetTopLevelErrorSink({});
 }
 
-QString StartUp::connectionFailureText(const QString &makerUrl)
+QString StartUp::connectionFailureText(const QString &cause, const QString &makerUrl)
 {
-    return QStringLiteral("程序有误，请联系开发者（") + makerUrl + QStringLiteral("）");
+    return QStringLiteral("程序有误，请联系开发者（") + cause + QStringLiteral("。") + makerUrl + QStringLiteral("）");
 }
 
 void StartUp::createWindows()
@@ -58,8 +65,9 @@ void StartUp::connectDatabase()
         m_services.prompter->show(m_form1.get(), error, Prompter::Icon::Error);
     const QString path = ProgramFolder() + QStringLiteral("bbfile50.dat");
     if (!m_dm.DataModuleCreate(path, m_context->installation.databasePassword, &error)) {
-        m_services.prompter->show(m_form1.get(), connectionFailureText(m_context->installation.makerUrl),
-                                  Prompter::Icon::Error);
+        const QString text = connectionFailureText(error, m_context->installation.makerUrl);
+        std::fprintf(stderr, "Pipalu: %s\n", text.toLocal8Bit().constData());
+        m_services.prompter->show(m_form1.get(), text, Prompter::Icon::Error);
     }
 }
 
@@ -71,6 +79,50 @@ void StartUp::createDialogs()
     m_accounts = std::make_unique<AccountWindows>(*m_context, *m_form1);
     m_reminders = std::make_unique<ReminderWindows>(*m_context, *m_form1);
     m_backup = std::make_unique<BackupWindows>(*m_context, *m_form1, [form1 = m_form1.get()] { form1->restartProgram(); });
+}
+
+namespace {
+// The calendar pop-ups name months and weekdays after their locale, not the
+// translation: they get Chinese names whatever the system locale, while amounts keep
+// the user's number format.
+class ChineseCalendars : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Polish) {
+            if (auto *calendar = qobject_cast<QCalendarWidget *>(watched))
+                calendar->setLocale(QLocale(QLocale::Chinese, QLocale::China));
+        }
+        return false;
+    }
+};
+} // namespace
+
+bool InstallQtChineseTranslation()
+{
+    static QTranslator *installed = nullptr;
+    if (installed)
+        return true;
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    QCoreApplication::instance()->installEventFilter(new ChineseCalendars(translator));
+    installed = translator;
+    return true;
+}
+
+void ApplyApplicationLook()
+{
+    InstallFontSubstitutions();
+    if (!InstallQtChineseTranslation())
+        std::fprintf(stderr, "Pipalu: Qt's Chinese translation (qtbase_zh_CN.qm) is not installed\n");
+    QApplication::setWindowIcon(Icons::application());
 }
 
 void InstallFontSubstitutions()

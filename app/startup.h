@@ -27,8 +27,9 @@ public:
     TDM &dataModule() { return m_dm; }
     AppContext &context() { return *m_context; }
 
-    /// The message shown when the database cannot be opened.
-    static QString connectionFailureText(const QString &makerUrl);
+    /// The message shown when the database cannot be opened: the cause, then the
+    /// maker's web page.
+    static QString connectionFailureText(const QString &cause, const QString &makerUrl);
 
 private:
     void connectDatabase();
@@ -46,3 +47,13 @@ private:
 
 /// Maps the font names the interface asks for to an installed CJK font.
 void InstallFontSubstitutions();
+
+/// Makes Qt's own dialogs, menus and buttons (file choosers, print preview, calendar,
+/// the text boxes' context menu) speak Simplified Chinese whatever the system locale,
+/// from Qt's translations. False when the translation is not installed.
+bool InstallQtChineseTranslation();
+
+/// What every window of the program shares: the CJK font, Qt's Chinese texts and the
+/// program's icon (windows without a parent, such as the entry and alarm windows, take
+/// it from here).
+void ApplyApplicationLook();

@@ -9,7 +9,9 @@
 #include "widgets/appcontext.h"
 #include "widgets/busywindow.h"
 #include "widgets/clickpanel.h"
+#include "widgets/gridactions.h"
 #include "widgets/icons.h"
+#include "widgets/uistate.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -26,6 +28,8 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <cstdio>
 
 namespace {
 const QColor kHeaderIconNormal(150, 150, 150);
@@ -67,6 +71,17 @@ TForm1::TForm1(AppContext &context, QWidget *parent)
     m_timer5->setInterval(100);
     m_timer5->setSingleShot(true);
     connect(m_timer5, &QTimer::timeout, this, Guarded(this, &TForm1::Timer5Timer));
+    // Saved records reach bbfile50.dat itself within a minute of quiet, and at once when
+    // the program goes to the tray or another program takes the screen.
+    m_idleCheckpoint = new QTimer(this);
+    m_idleCheckpoint->setObjectName(QStringLiteral("IdleCheckpoint"));
+    m_idleCheckpoint->setInterval(60 * 1000);
+    connect(m_idleCheckpoint, &QTimer::timeout, this, &TForm1::checkpointDatabase);
+    m_idleCheckpoint->start();
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive)
+            checkpointDatabase();
+    });
     ClearImeNames(this);
     showPage(QStringLiteral("tsNev10"));
 }
@@ -112,7 +127,7 @@ QWidget *TForm1::buildTopBar()
     QToolButton *reminders = addButton("ToolButton2", "提醒", "醒");
     QToolButton *file = addButton("ToolButton1", "文件", "文");
     QToolButton *help = addButton("ToolButton4", "帮助", "助");
-    connect(home, &QToolButton::clicked, this, Guarded([this] { showPage(QStringLiteral("tsNev10")); }));
+    connect(home, &QToolButton::clicked, this, Guarded(this, &TForm1::showHomePage));
     connect(logout, &QToolButton::clicked, this, Guarded(this, &TForm1::ToolButton5Click));
     connect(reminders, &QToolButton::clicked, this, Guarded([this] {
                 if (m_hooks.showReminders)
@@ -270,8 +285,18 @@ void TForm1::showEvent(QShowEvent *event)
 void TForm1::FormShow()
 {
     m_timer5->start(); // the login window follows once the main window is on screen
-    const QString n = m_context.dm.isConnected() ? m_context.dm.ReadSetting(QStringLiteral("image15")) : QString();
-    loadHeaderPicture(n);
+    // Without a database the start-up message has said all there is to say: the first
+    // picture shows and nothing more is reported. A stored value that names none of the
+    // three pictures also gets the first.
+    QString n = m_context.dm.isConnected() ? m_context.dm.ReadSetting(QStringLiteral("image15")) : QString();
+    if (n != u"1" && n != u"2" && n != u"3")
+        n = QStringLiteral("1");
+    try {
+        loadHeaderPicture(n);
+    } catch (const DbError &) {
+        if (m_context.dm.isConnected())
+            throw;
+    }
     setHeaderIconLook(n.toInt(), true);
 }
 
@@ -388,18 +413,29 @@ void TForm1::Ilmtp1Click(int n)
 
 // --- log out, exit, tray -------------------------------------------------------
 
+void TForm1::showHomePage()
+{
+    // The home page has no entry in the strip: none stays highlighted over it.
+    for (ClickPanel *p : std::as_const(m_nav))
+        setUnselectedLook(p);
+    showPage(QStringLiteral("tsNev10"));
+}
+
 void TForm1::ToolButton5Click()
 {
     if (m_hooks.clearLoginPassword)
         m_hooks.clearLoginPassword();
-    showPage(QStringLiteral("tsNev10"));
+    showHomePage();
     if (m_hooks.showLogin)
         m_hooks.showLogin();
 }
 
 void TForm1::N32Click()
 {
-    m_context.services.desktop->openUrl(QUrl(m_context.installation.makerUrl));
+    const QString url = m_context.installation.makerUrl;
+    if (!m_context.services.desktop->openUrl(QUrl(url)))
+        m_context.prompter().show(this, QStringLiteral("无法打开网页浏览器。请在浏览器中访问：\n%1").arg(url),
+                                  Prompter::Icon::Information);
 }
 
 void TForm1::exitProgram()
@@ -421,12 +457,21 @@ void TForm1::closeEvent(QCloseEvent *event)
         MinimiseOnClose = true;
         return;
     }
+    // A grid row still being edited is written first; one that cannot be written keeps
+    // the program open, with the error shown, so that nothing typed is lost.
+    if (!PostPendingGridEdits(this)) {
+        event->ignore();
+        MinimiseOnClose = true;
+        return;
+    }
     for (int i = 0; i < m_pages->count(); ++i) {
         if (RecordPage *p = static_cast<PageHost *>(m_pages->widget(i))->page())
             p->aboutToQuit();
     }
     if (m_hooks.beforeExit)
         Guarded(m_hooks.beforeExit)();
+    saveWindowGeometry();
+    checkpointDatabase();
     event->accept();
     m_tray->hide();
     QApplication::quit();
@@ -440,8 +485,31 @@ void TForm1::restartProgram()
     QApplication::exit(RestartExitCode);
 }
 
+void TForm1::saveWindowGeometry()
+{
+    SetUiStateValue(QStringLiteral("Form1/geometry"), saveGeometry());
+}
+
+bool TForm1::restoreWindowGeometry()
+{
+    const QByteArray stored = UiStateValue(QStringLiteral("Form1/geometry")).toByteArray();
+    return !stored.isEmpty() && restoreGeometry(stored);
+}
+
+void TForm1::checkpointDatabase()
+{
+    try {
+        m_context.dm.db().checkpoint();
+    } catch (const DbError &e) {
+        std::fprintf(stderr, "Pipalu: %s\n", e.text().toLocal8Bit().constData());
+    }
+}
+
 void TForm1::hideToTray()
 {
+    // Gone to the tray, the program may be left running while the folder is copied.
+    saveWindowGeometry();
+    checkpointDatabase();
     // Without a tray to come back from, the window goes to the task bar instead.
     if (m_trayAvailable)
         hide();

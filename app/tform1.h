@@ -44,6 +44,12 @@ public:
     static constexpr int RestartExitCode = 75;
     void showFromTray();
     void hideToTray();
+    /// Copies the database's write-ahead log into bbfile50.dat, so that the file alone
+    /// holds every saved record (the program going to the tray, idle, or in the
+    /// background). A failure is only written to standard error: nothing is lost.
+    void checkpointDatabase();
+    /// Restores the window's size and place of the last run; false when there is none.
+    bool restoreWindowGeometry();
     /// Whether the desktop has a tray to hide to; read from the platform at start.
     void setTrayAvailable(bool available) { m_trayAvailable = available; }
 
@@ -52,6 +58,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void saveWindowGeometry();
     QWidget *buildTopBar();
     QWidget *buildHeader();
     void buildPages();
@@ -64,6 +71,7 @@ private:
     void nev1MouseEnter(ClickPanel *panel);
     void nev1MouseLeave(ClickPanel *panel);
     void ToolButton5Click();
+    void showHomePage();
     void N32Click();
     void lmtp1MouseEnter(int n);
     void lmtp1MouseLeave(int n);
@@ -81,6 +89,7 @@ private:
     bool m_hoverIconWasHighlighted = false;
     QColor m_hoverRememberedBackground;
     QTimer *m_timer5 = nullptr;
+    QTimer *m_idleCheckpoint = nullptr;
     QSystemTrayIcon *m_tray = nullptr;
     TForm13 *m_busy = nullptr;
     bool m_firstShowDone = false;

@@ -92,6 +92,90 @@ QDateTime parseShortDateTime(const QString &text)
     return QDateTime(date, time);
 }
 
+namespace {
+
+// The runs of ASCII digits in text, as numbers; digitCounts gets their lengths.
+QList<int> numbersIn(const QString &text, QList<int> *digitCounts)
+{
+    QList<int> numbers;
+    int value = -1;
+    int count = 0;
+    for (const QChar c : text + u' ') {
+        if (c >= u'0' && c <= u'9') {
+            value = (value < 0 ? 0 : value * 10) + (c.unicode() - u'0');
+            ++count;
+            if (count > 9)
+                return {};
+        } else if (value >= 0) {
+            numbers.append(value);
+            digitCounts->append(count);
+            value = -1;
+            count = 0;
+        }
+    }
+    return numbers;
+}
+
+QDate readDate(const QString &text)
+{
+    QList<int> digits;
+    const QList<int> n = numbersIn(text, &digits);
+    if (n.size() != 3)
+        return {};
+    if (digits[0] == 4)
+        return QDate(n[0], n[1], n[2]);
+    if (digits[2] != 4)
+        return {};
+    // Only a format that itself puts the year last and the month first (M/d/yyyy) makes
+    // such a text month first.
+    const QString format = shortDate();
+    const qsizetype y = format.indexOf(u'y'), m = format.indexOf(u'M'), d = format.indexOf(u'd');
+    const bool monthFirst = m >= 0 && m < d && y > d;
+    QDate date = monthFirst ? QDate(n[2], n[0], n[1]) : QDate(n[2], n[1], n[0]);
+    if (!date.isValid()) // 13/5/2010 can only be day first, 5/13/2010 only month first
+        date = monthFirst ? QDate(n[2], n[1], n[0]) : QDate(n[2], n[0], n[1]);
+    return date;
+}
+
+QTime readTime(const QString &text)
+{
+    QList<int> digits;
+    const QList<int> n = numbersIn(text, &digits);
+    if (n.size() < 2 || n.size() > 3)
+        return {};
+    int hour = n[0];
+    const QString upper = text.toUpper();
+    const bool pm = upper.contains(QStringLiteral("PM")) || text.contains(QStringLiteral("下午"))
+                    || text.contains(QStringLiteral("晚上"));
+    const bool am = upper.contains(QStringLiteral("AM")) || text.contains(QStringLiteral("上午"))
+                    || text.contains(QStringLiteral("凌晨")) || text.contains(QStringLiteral("早上"));
+    if ((pm || am) && (hour < 1 || hour > 12))
+        return {};
+    if (pm && hour < 12)
+        hour += 12;
+    else if (am && hour == 12)
+        hour = 0;
+    return QTime(hour, n[1], n.size() == 3 ? n[2] : 0);
+}
+
+} // namespace
+
+QDateTime readDateTimeLeniently(const QString &text)
+{
+    const QDateTime current = parseShortDateTime(text);
+    if (current.isValid())
+        return current;
+    const QString trimmed = text.simplified();
+    const qsizetype blank = trimmed.indexOf(u' ');
+    const QDate date = readDate(blank < 0 ? trimmed : trimmed.left(blank));
+    if (!date.isValid() || date.year() < 1000)
+        return {};
+    if (blank < 0)
+        return QDateTime(date, QTime(0, 0));
+    const QTime time = readTime(trimmed.mid(blank + 1));
+    return time.isValid() ? QDateTime(date, time) : QDateTime();
+}
+
 } // namespace DateFormats
 
 QString DateSep()

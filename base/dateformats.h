@@ -23,6 +23,14 @@ QString formatDateMaybeTime(const QDateTime &dateTime);
 // Returns an invalid value when the text does not fit.
 QDateTime parseShortDateTime(const QString &text);
 
+// Reads a date (and optional time) written in any of the common short forms, so that a
+// text stored under another locale still reads: year first or day first, with "/", "-",
+// "." or 年月日 between the numbers, a four-digit year; a time of hours, minutes and
+// optional seconds, with or without AM/PM (上午/下午). A text with the year last is read
+// day first unless the current format puts the month before the day. The current format
+// is tried first. Returns an invalid value when no form fits.
+QDateTime readDateTimeLeniently(const QString &text);
+
 } // namespace DateFormats
 
 // The separator of the short date format (FirstNonDigit of today's date written in it).

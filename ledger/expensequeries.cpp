@@ -130,8 +130,9 @@ SqlStatement ExpenseFieldsStatement()
     return {kSelectBaby, {0}};
 }
 
-void InsertExpense(TDM &dm, const QVariantList &values)
+qint64 InsertExpense(TDM &dm, const QVariantList &values)
 {
     dm.RunSql(QStringLiteral("insert into xiaofei (xmid, datee, xingmu, jine, beizhu) values (?, ?, ?, ?, ?)"),
               values);
+    return dm.db().lastInsertId();
 }

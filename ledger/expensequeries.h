@@ -49,8 +49,8 @@ struct ExpenseSearch
 
 SqlStatement ExpenseSearchStatement(int babyId, const ExpenseSearch &search);
 
-/// Adds an expense row: values are xmid, datee, xingmu, jine, beizhu.
-void InsertExpense(TDM &dm, const QVariantList &values);
+/// Adds an expense row: values are xmid, datee, xingmu, jine, beizhu. Returns its id.
+qint64 InsertExpense(TDM &dm, const QVariantList &values);
 
 // Bounds of stored date texts ("yyyy-MM-dd HH:mm:ss"): every text of year y (month m)
 // lies in [lower, upper). They hold for any number, so a year of 0 finds nothing

@@ -52,7 +52,8 @@ SqlStatement LuckyMoneyFieldsStatement()
     return {QStringLiteral("select * from yasuiqian where xmid = ?"), {0}};
 }
 
-void InsertGift(TDM &dm, const QVariantList &values)
+qint64 InsertGift(TDM &dm, const QVariantList &values)
 {
     dm.RunSql(QStringLiteral("insert into yasuiqian (xmid, datee, jine, beizhu) values (?, ?, ?, ?)"), values);
+    return dm.db().lastInsertId();
 }

@@ -16,8 +16,8 @@ QString AllYearsText();
 /// A list that holds no row: opening it tells a grid the gift fields.
 SqlStatement LuckyMoneyFieldsStatement();
 
-/// Adds a gift row: values are xmid, datee, jine, beizhu.
-void InsertGift(TDM &dm, const QVariantList &values);
+/// Adds a gift row: values are xmid, datee, jine, beizhu. Returns its id.
+qint64 InsertGift(TDM &dm, const QVariantList &values);
 
 /// The baby's gifts, all of them when yearText reads "全部", otherwise those of the
 /// year whose number the text holds (a text without digits finds nothing). Newest

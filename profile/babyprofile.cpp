@@ -71,13 +71,14 @@ QList<ProfileRow> LoadProfileRows(TDM &dm, int babyId)
     return rows;
 }
 
-QDateTime ReadProfileDate(const QString &field, const QString &text)
+QDateTime ReadProfileDate(const QString &text)
 {
-    const QDateTime value = DateFormats::parseShortDateTime(text);
-    if (!value.isValid())
-        throw DbError(QStringLiteral("宝宝信息“%1”中保存的“%2”不是当前日期格式（%3）的日期，无法显示")
-                          .arg(field, text, DateFormats::shortDate()));
-    return value;
+    return DateFormats::readDateTimeLeniently(text);
+}
+
+QString UnreadableDateText(const QString &field, const QString &text)
+{
+    return QStringLiteral("宝宝信息“%1”中保存的“%2”不是一个日期，无法显示").arg(field, text);
 }
 
 SaveResult SaveProfile(TDM &dm, int babyId, const QString &name, const ProfileValues &values)
@@ -126,7 +127,10 @@ int RepairStoredDates(TDM &dm)
         const QString oldSep = FirstNonDigit(value);
         if (oldSep == newSep || !value.contains(oldSep))
             continue;
-        rewrites.append({dm.ADOQcommon.integer(QStringLiteral("id")), value.replace(oldSep, newSep)});
+        // Only a date is rewritten: a text that is no date ("不详") stays as typed.
+        value.replace(oldSep, newSep);
+        if (DateFormats::parseShortDateTime(value).isValid())
+            rewrites.append({dm.ADOQcommon.integer(QStringLiteral("id")), value});
     }
     dm.ADOQcommon.close();
 

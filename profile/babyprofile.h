@@ -46,9 +46,12 @@ QList<ProfileRow> StoredProfileRows(const ProfileValues &values);
 /// The fixed rows (flag 0) of a baby, in stored order.
 QList<ProfileRow> LoadProfileRows(TDM &dm, int babyId);
 
-/// Reads a stored profile date in the user's current format. Throws DbError naming the
-/// field when the text does not fit it.
-QDateTime ReadProfileDate(const QString &field, const QString &text);
+/// Reads a stored profile date in any of the common short forms, so that a program
+/// folder moved to a machine with another locale still shows its profiles. Invalid when
+/// the text is no date.
+QDateTime ReadProfileDate(const QString &text);
+/// Why a stored profile date cannot be shown, naming the field and the stored text.
+QString UnreadableDateText(const QString &field, const QString &text);
 
 enum class SaveOutcome { Saved, NameMissing, NameTaken };
 
@@ -67,8 +70,8 @@ SaveResult SaveProfile(TDM &dm, int babyId, const QString &name, const ProfileVa
 
 /// When the first stored due date no longer reads in the user's short date format, the
 /// separator of that format has changed: every stored due date and birth date gets its
-/// old separator replaced by the current one (times keep theirs). Returns the number of
-/// rows rewritten.
+/// old separator replaced by the current one (times keep theirs), where the result reads
+/// as a date. Returns the number of rows rewritten.
 int RepairStoredDates(TDM &dm);
 
 /// The name a baby's avatar takes in images/: the chosen file's name behind the baby's

@@ -33,13 +33,26 @@ bool ReminderScheduler::isResting() const
     return m_restingOn.isValid() && m_restingOn == appClock().today();
 }
 
-QList<FiredReminder> ReminderScheduler::CheckDueReminders()
+QList<FiredReminder> ReminderScheduler::CheckDueReminders(QString *error)
 {
     QList<FiredReminder> fired;
     // Without a connection every check would only repeat the start-up failure.
     if (!m_dm.isConnected() || isResting())
         return fired;
+    try {
+        checkDue(&fired);
+        if (!fired.isEmpty())
+            m_dm.ADOQtixing.refresh();
+    } catch (const DbError &e) {
+        m_dm.ADOQwarnClock.close();
+        if (error)
+            *error = e.text();
+    }
+    return fired;
+}
 
+void ReminderScheduler::checkDue(QList<FiredReminder> *fired)
+{
     const QDateTime now = appClock().now();
     const QDate today = now.date();
     const QTime timeNow = toTheSecond(now.time());
@@ -50,7 +63,7 @@ QList<FiredReminder> ReminderScheduler::CheckDueReminders()
     if (due.eof()) {
         due.close();
         m_restingOn = today;
-        return fired;
+        return;
     }
     for (due.first(); !due.eof(); due.next()) {
         const QDateTime when = due.dateTime(QStringLiteral("datee"));
@@ -60,16 +73,14 @@ QList<FiredReminder> ReminderScheduler::CheckDueReminders()
                                      due.integer(QStringLiteral("chongfu")) != 0,
                                      due.text(QStringLiteral("shengyin"))};
         // Marked first: should the mark fail, the reminder is neither listed nor
-        // sounded, and the next check tries it again.
+        // sounded, and the next check tries it again. Once marked it is listed at once,
+        // so that it shows even when a later one fails.
         MarkReminderDone(reminder.daily ? 1 : 0, reminder.id);
         addToFiredList(reminder);
         PlayReminderSound(reminder.sound);
-        fired.append(reminder);
+        fired->append(reminder);
     }
     due.close();
-    if (!fired.isEmpty())
-        m_dm.ADOQtixing.refresh();
-    return fired;
 }
 
 void ReminderScheduler::addToFiredList(const FiredReminder &reminder)

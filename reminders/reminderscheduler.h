@@ -29,11 +29,13 @@ public:
     /// One run of the check at appClock()'s moment. A reminder is due on its calendar
     /// day (a daily one on every day from its first, once a day) and goes off at the
     /// first check whose time of day, to the second, is strictly later than its own.
-    /// Returns what went off, in table order. Throws DbError.
+    /// Returns what went off, in table order: each of them was marked done, listed and
+    /// sounded. A database error ends the check there and its text goes to error; what
+    /// went off before it is still returned, so that it can be shown.
     ///
     /// Once nothing more is due today the check rests until the date changes, so a
     /// program left running over midnight goes on with the next day's reminders.
-    QList<FiredReminder> CheckDueReminders();
+    QList<FiredReminder> CheckDueReminders(QString *error);
 
     /// Ends a rest: a reminder was added that may be due today.
     void wake() { m_restingOn = QDate(); }
@@ -51,6 +53,7 @@ public:
     static QString defaultSound() { return QStringLiteral("Normal.wav"); }
 
 private:
+    void checkDue(QList<FiredReminder> *fired);
     void addToFiredList(const FiredReminder &reminder);
 
     TDM &m_dm;

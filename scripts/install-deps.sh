@@ -10,6 +10,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6charts6-dev qt6-multimedia-dev
   libqt6svg6-dev libqt6core5compat6-dev libqt6opengl6-dev libxkbcommon-dev libvulkan-dev
   qt6-qpa-plugins
+  # Qt's own dialogs, menus and buttons in Simplified Chinese
+  qt6-translations-l10n
   # WebP and TIFF pictures in the viewers
   qt6-image-formats-plugins
   # encrypted storage; backup archives (libarchive's AES needs nettle)

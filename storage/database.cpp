@@ -2,8 +2,11 @@
 
 #include "base/clock.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryFile>
 
 #define SQLITE_HAS_CODEC 1
 #include <sqlite3.h>
@@ -84,6 +87,40 @@ void todayFunction(sqlite3_context *ctx, int, sqlite3_value **)
 }
 
 } // namespace
+
+// --- Values ---------------------------------------------------------------
+
+void CheckStorable(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        if (!qIsFinite(value.toDouble()))
+            throw DbError(QStringLiteral("数值无效（不是一个有限的数），不能保存"));
+        return;
+    case QMetaType::QDate:
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        if (dt.isValid() && (dt.date().year() < 1 || dt.date().year() > 9999))
+            throw DbError(QStringLiteral("日期超出范围（%1年）：只能保存公元1年到9999年之间的日期")
+                              .arg(dt.date().year()));
+        return;
+    }
+    case QMetaType::QString: {
+        const QString text = value.toString();
+        for (const QChar c : text) {
+            if (c.category() == QChar::Other_Control && c != u'\t' && c != u'\n' && c != u'\r')
+                throw DbError(QStringLiteral("文字中含有不能保存的控制字符（U+%1），请删除后再保存")
+                                  .arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0')));
+        }
+        if (!QStringView(text).isValidUtf16())
+            throw DbError(QStringLiteral("文字中含有无效的字符（不成对的代理项），请删除后再保存"));
+        return;
+    }
+    default:
+        return;
+    }
+}
 
 // --- SqlDates ---------------------------------------------------------------
 
@@ -184,6 +221,7 @@ void Statement::bind(int index, const QVariant &value)
     int rc = SQLITE_OK;
     if (!m_stmt)
         return;
+    CheckStorable(value);
     switch (value.typeId()) {
     case QMetaType::UnknownType:
         rc = sqlite3_bind_null(m_stmt, index);
@@ -283,39 +321,141 @@ Database::~Database()
     close();
 }
 
-void Database::open(const QString &path, const QString &key, OpenMode mode)
+void Database::open(const QString &path, const QString &key, OpenMode mode, const OpenCheck &check)
 {
     close();
     const bool inMemory = path == QLatin1String(":memory:");
-    if (!inMemory && mode == OpenMode::ExistingOnly && !QFileInfo::exists(path))
-        throw DbError(QStringLiteral("找不到数据库文件 %1").arg(path));
+    if (!inMemory && mode != OpenMode::CreateIfMissing) {
+        const QFileInfo info(path);
+        if (!info.exists())
+            throw DbOpenError(OpenProblem::Missing, OpenProblemText(OpenProblem::Missing, path));
+        // An empty file would open as an empty database and be filled anew.
+        if (!info.isFile() || info.size() == 0) {
+            const QString detail = info.isFile() ? QStringLiteral("文件是空的，大小为 0 字节") : QStringLiteral("这不是一个文件");
+            throw DbOpenError(OpenProblem::Damaged, OpenProblemText(OpenProblem::Damaged, path, detail));
+        }
+    }
 
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
+    int flags = SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_READWRITE;
     if (mode == OpenMode::CreateIfMissing)
         flags |= SQLITE_OPEN_CREATE;
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr) != SQLITE_OK) {
-        const QString text = db ? errorText(db) : QStringLiteral("无法打开数据库");
-        sqlite3_close(db);
-        throw DbError(QStringLiteral("无法打开数据库文件 %1：%2").arg(path, text));
-    }
-    m_db = db;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, flags, nullptr) != SQLITE_OK)
+        failOpen(path);
     m_path = path;
     if (!key.isEmpty()) {
         const QByteArray k = key.toUtf8();
         sqlite3_key(m_db, k.constData(), int(k.size()));
     }
     // The key is only checked when the first page is read.
-    if (sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        const int code = sqlite3_errcode(m_db);
-        const QString text = errorText(m_db);
+    if (sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
+        failOpen(path);
+    if (!inMemory && sqlite3_db_readonly(m_db, "main") == 1) {
         close();
-        if (code == SQLITE_NOTADB)
-            throw DbError(QStringLiteral("数据库密码不正确，或 %1 不是本程序的数据库文件").arg(path));
-        throw DbError(text);
+        throw DbOpenError(OpenProblem::FileNotWritable, OpenProblemText(OpenProblem::FileNotWritable, path));
     }
-    configure();
+    try {
+        if (check)
+            check(*this);
+        if (mode != OpenMode::CheckOnly)
+            configure();
+    } catch (const DbOpenError &) {
+        close();
+        throw;
+    } catch (const DbError &) {
+        failOpen(path);
+    }
     registerFunctions();
+}
+
+namespace {
+
+bool folderTakesNewFiles(const QString &folder)
+{
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".pipalu-probe-XXXXXX")));
+    return probe.open();
+}
+
+QByteArray fileStart(const QString &path, int length)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.read(length) : QByteArray();
+}
+
+} // namespace
+
+void Database::failOpen(const QString &path)
+{
+    const int code = m_db ? sqlite3_errcode(m_db) & 0xff : SQLITE_CANTOPEN;
+    const QString engineText = m_db ? errorText(m_db) : QString();
+    int pageSize = 1024;
+    if (m_db && (code == SQLITE_NOTADB || code == SQLITE_CORRUPT)) {
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(m_db, "PRAGMA cipher_page_size", -1, &st, nullptr) == SQLITE_OK
+            && sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) > 0)
+            pageSize = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+    }
+    close();
+    m_path.clear();
+    OpenProblem problem = OpenProblem::Other;
+    QString detail = engineText;
+    const QString folder = QFileInfo(path).absolutePath();
+    // Whole pages or not tells a file cut short from one read with the wrong key.
+    const bool cutShort = QFileInfo(path).size() % pageSize != 0;
+    switch (code) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        if (fileStart(path, 16) == QByteArray("SQLite format 3\0", 16)) {
+            problem = OpenProblem::NotADatabase;
+            detail = QStringLiteral("这是一个没有加密的数据库");
+        } else if (cutShort) {
+            problem = OpenProblem::Damaged;
+            detail = QStringLiteral("文件不完整，可能在写入时被中断");
+        } else {
+            problem = code == SQLITE_NOTADB ? OpenProblem::WrongKey : OpenProblem::Damaged;
+        }
+        break;
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        if (!folderTakesNewFiles(folder))
+            problem = OpenProblem::FolderNotWritable;
+        else if (code == SQLITE_READONLY)
+            problem = OpenProblem::FileNotWritable;
+        break;
+    default:
+        break;
+    }
+    throw DbOpenError(problem, OpenProblemText(problem, problem == OpenProblem::FolderNotWritable ? folder : path, detail));
+}
+
+QString OpenProblemText(OpenProblem problem, const QString &path, const QString &detail)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    switch (problem) {
+    case OpenProblem::Missing:
+        return QStringLiteral("找不到数据库文件 %1，请把数据库文件放回程序文件夹").arg(shown);
+    case OpenProblem::WrongKey:
+        return QStringLiteral("数据库密码不正确：pipalu.ini 中的数据库密码打不开 %1，请放回与这个数据库一起保存的 "
+                              "pipalu.ini；如果 pipalu.ini 没有换过，就是数据库文件已损坏，请用备份替换它")
+            .arg(shown);
+    case OpenProblem::Damaged:
+        return QStringLiteral("数据库文件 %1 已损坏（%2），请用备份替换它").arg(shown, detail);
+    case OpenProblem::NotADatabase:
+        return QStringLiteral("%1 不是 Pipalu 的数据库文件（%2），请用备份的数据库文件替换它").arg(shown, detail);
+    case OpenProblem::NewerVersion:
+        return QStringLiteral("数据库文件 %1 由更新版本的 Pipalu 建立，请使用新版本的程序打开").arg(shown);
+    case OpenProblem::FolderNotWritable:
+        return QStringLiteral("文件夹 %1 不能写入，数据库无法打开：请把程序文件夹放到可以写入的地方，"
+                              "或让当前用户可以写入它")
+            .arg(shown);
+    case OpenProblem::FileNotWritable:
+        return QStringLiteral("数据库文件 %1 是只读的，请让当前用户可以写入它").arg(shown);
+    case OpenProblem::Other:
+        break;
+    }
+    return QStringLiteral("无法打开数据库文件 %1：%2").arg(shown, detail);
 }
 
 void Database::configure()
@@ -373,6 +513,12 @@ qint64 Database::lastInsertId() const
 sqlite3 *Database::handle() const
 {
     return m_db;
+}
+
+void Database::checkpoint()
+{
+    if (m_db)
+        execScript(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
 }
 
 void Database::setTodayProvider(std::function<QDate()> today)

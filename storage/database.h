@@ -11,6 +11,37 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+/// Why a database file could not be opened. Each kind has its own advice for the user,
+/// and none of them is ever answered by writing to the file.
+enum class OpenProblem {
+    Missing,           ///< no file at the path
+    WrongKey,          ///< encrypted with another password (or damaged beyond telling)
+    Damaged,           ///< empty, cut short, without tables, or corrupt
+    NotADatabase,      ///< some other file, or a database without encryption
+    NewerVersion,      ///< written by a newer version of the program
+    FolderNotWritable, ///< the folder cannot take the database's log files
+    FileNotWritable,   ///< the file can be read but not written
+    Other,
+};
+
+/// A database that could not be opened, with the reason in words a user can act on.
+class DbOpenError : public DbError
+{
+public:
+    DbOpenError(OpenProblem problem, const QString &text)
+        : DbError(text)
+        , m_problem(problem)
+    {}
+    OpenProblem problem() const { return m_problem; }
+
+private:
+    OpenProblem m_problem;
+};
+
+/// The reason for problem with the file at path, as the user reads it; detail adds what
+/// was found (the engine's text, "the file is empty", ...).
+QString OpenProblemText(OpenProblem problem, const QString &path, const QString &detail = {});
+
 /// One prepared statement. SQLite binds 1-based and reads columns 0-based.
 class Statement
 {
@@ -41,7 +72,13 @@ private:
 class Database
 {
 public:
-    enum class OpenMode { ExistingOnly, CreateIfMissing };
+    /// ExistingOnly opens a file that must exist and hold a database; CreateIfMissing
+    /// also starts an empty one; CheckOnly opens an existing file to see that it can be
+    /// used and sets nothing in it (the engine's own log files come and go as usual).
+    enum class OpenMode { ExistingOnly, CreateIfMissing, CheckOnly };
+    /// Runs once the file was read with the key and before anything is written to it:
+    /// a check that throws leaves the file as it was.
+    using OpenCheck = std::function<void(Database &)>;
 
     Database();
     ~Database();
@@ -49,8 +86,10 @@ public:
     Database &operator=(const Database &) = delete;
 
     /// Opens path with key (the SQLCipher key; empty for a plain in-memory test database).
-    /// Throws DbError with a readable text when the file is missing or the key is wrong.
-    void open(const QString &path, const QString &key, OpenMode mode = OpenMode::ExistingOnly);
+    /// Throws DbOpenError saying why when the file cannot be opened; a file that exists
+    /// but cannot be opened is never written to.
+    void open(const QString &path, const QString &key, OpenMode mode = OpenMode::ExistingOnly,
+              const OpenCheck &check = {});
     void close();
     bool isOpen() const { return m_db != nullptr; }
     QString path() const { return m_path; }
@@ -61,6 +100,9 @@ public:
     void execScript(const QString &sql);
     qint64 lastInsertId() const;
     sqlite3 *handle() const;
+    /// Copies the write-ahead log into the database file and empties it, so that the
+    /// file alone holds every saved record. Does nothing without a connection.
+    void checkpoint();
 
     /// Today's date for the Date() function of SQL; defaults to the application clock.
     void setTodayProvider(std::function<QDate()> today);
@@ -69,6 +111,7 @@ public:
 private:
     void configure();
     void registerFunctions();
+    [[noreturn]] void failOpen(const QString &path);
 
     sqlite3 *m_db = nullptr;
     QString m_path;
@@ -90,6 +133,12 @@ private:
     Database &m_db;
     bool m_done = false;
 };
+
+/// Refuses a value the database could not give back as it was given: text holding a
+/// control character other than tab and line breaks (a NUL would also end the text for
+/// the length checks) or a broken UTF-16 sequence, a number that is not finite, a date
+/// outside the years 1 to 9999. Throws DbError with a text the user can act on.
+void CheckStorable(const QVariant &value);
 
 namespace SqlDates {
 /// The one text form that Date/Time columns hold: "yyyy-MM-dd HH:mm:ss".

@@ -54,7 +54,7 @@ bool TDM::DataModuleCreate(const QString &path, const QString &key, QString *err
 {
     m_db.close();
     try {
-        m_db.open(path, key);
+        m_db.open(path, key, Database::OpenMode::ExistingOnly, &Schema::checkOpenable);
         Schema::migrate(m_db);
         ADOQtixing.open();
         ADOQtx.open();

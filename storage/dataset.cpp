@@ -45,6 +45,7 @@ void Dataset::addCalculatedField(const QString &name, FieldType type, Calculatio
 
 void Dataset::open(const QVariantList &params)
 {
+    post(); // a row still being edited is written, never dropped
     m_params = params;
     beginResetModel();
     try {
@@ -116,6 +117,7 @@ void Dataset::calculate(int row)
 
 void Dataset::close()
 {
+    post(); // a row still being edited is written, never dropped
     beginResetModel();
     m_rows.clear();
     m_fields.clear();
@@ -156,11 +158,11 @@ void Dataset::refresh()
 
 void Dataset::moveTo(int row)
 {
-    if (m_state == State::Edit || m_state == State::Insert)
-        post();
     const int target = qBound(0, row, recordCount());
     if (target == m_current)
         return;
+    // Leaving a row writes its pending edit; a failure keeps the cursor on it.
+    post();
     m_current = target;
     Q_EMIT currentRowChanged(m_current);
 }
@@ -217,6 +219,16 @@ QVariant Dataset::storedValue(int row, const QString &field) const
     return m_rows[row][column];
 }
 
+int Dataset::rowOfId(qint64 id) const
+{
+    const int key = keyColumn();
+    for (int r = 0; key >= 0 && r < recordCount(); ++r) {
+        if (m_rows[r][key].toLongLong() == id)
+            return r;
+    }
+    return -1;
+}
+
 int Dataset::storedFieldCount() const
 {
     return int(m_fields.size() - m_calculated.size());
@@ -263,11 +275,15 @@ void Dataset::setField(const QString &name, const QVariant &value)
     const int column = fieldIndex(name);
     if (column < 0 || column >= storedFieldCount())
         throw DbError(QStringLiteral("找不到字段 %1").arg(name));
+    CheckStorable(value);
     edit();
     m_rows[m_current][column] = fromStorage(value, m_fields[column].type);
     m_changed[column] = true;
     calculate(m_current);
-    Q_EMIT dataChanged(index(m_current, 0), index(m_current, columnCount() - 1));
+    // The cell alone first: a view refreshes an open editor only for a one-cell change.
+    Q_EMIT dataChanged(index(m_current, column), index(m_current, column));
+    if (!m_calculated.empty())
+        Q_EMIT dataChanged(index(m_current, storedFieldCount()), index(m_current, columnCount() - 1));
 }
 
 void Dataset::post()
@@ -433,13 +449,12 @@ bool Dataset::setData(const QModelIndex &index, const QVariant &value, int role)
     if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
         return false;
     // Called from inside the view's editor: an engine error must not unwind through Qt.
+    // The row stays pending until it is posted (the page's 保存, or leaving the row),
+    // so that cancelling takes back every cell of it.
     try {
         moveTo(index.row());
-        edit();
         setField(m_fields[index.column()].name, value);
-        post();
     } catch (const DbError &e) {
-        cancel();
         ReportTopLevelError(e.text());
         return false;
     }

@@ -14,6 +14,9 @@ class Database;
 /// model. Rows stay readable in any order; append/edit/post and delete of the current
 /// row reach the table at once (keyed by "id"), unless the dataset is memory-only, in
 /// which case appended rows live only here. Calculated columns follow the stored ones.
+/// Edits made through setData() (the grid's cells) stay pending on their row until the
+/// row is posted: by post(), by moving to another row, or by refresh/open/close, which
+/// never drop a pending row; cancel() takes back every cell of it.
 class Dataset : public QAbstractTableModel
 {
     Q_OBJECT
@@ -44,7 +47,7 @@ public:
     // Cursor
     int recordCount() const { return int(m_rows.size()); }
     int currentRow() const { return m_current; }
-    void moveTo(int row); // posts a pending edit first
+    void moveTo(int row); // posts a pending edit first when the row changes
     void first() { moveTo(0); }
     void next() { moveTo(m_current + 1); }
     bool eof() const { return m_current >= recordCount(); }
@@ -60,6 +63,8 @@ public:
     /// time-zone look-up that value() costs (for calculations over every row).
     QVariant storedValue(int row, const QString &field) const;
     QVariant field(const QString &name) const { return value(m_current, name); }
+    /// The row whose id is id; -1 when the rows hold none.
+    int rowOfId(qint64 id) const;
 
     // Editing the current row
     void append();

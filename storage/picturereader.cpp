@@ -1,8 +1,53 @@
 #include "storage/picturereader.h"
 
 #include <QImageReader>
+#include <QMutex>
 
 namespace {
+
+// The memory one picture read for a smaller display may take on its way: an 8000 × 6000
+// photo decoded whole needs 192 MB, beyond Qt's usual 128 MB limit.
+constexpr int kScaledReadLimitMB = 512;
+
+bool fitsRaisedLimit(const QSize &size)
+{
+    return qint64(size.width()) * size.height() * 4 <= qint64(kScaledReadLimitMB) * 1024 * 1024;
+}
+
+// Qt keeps one allocation limit for the whole process. It is raised only while a scaled
+// read is running and put back when the last one ends, so full-size reads elsewhere
+// keep the usual limit.
+class RaisedAllocationLimit
+{
+public:
+    explicit RaisedAllocationLimit(bool raise)
+        : m_raised(raise)
+    {
+        if (!m_raised)
+            return;
+        const QMutexLocker lock(&s_mutex);
+        if (s_count++ == 0) {
+            s_usual = QImageReader::allocationLimit();
+            QImageReader::setAllocationLimit(qMax(s_usual, kScaledReadLimitMB));
+        }
+    }
+    ~RaisedAllocationLimit()
+    {
+        if (!m_raised)
+            return;
+        const QMutexLocker lock(&s_mutex);
+        if (--s_count == 0)
+            QImageReader::setAllocationLimit(s_usual);
+    }
+    RaisedAllocationLimit(const RaisedAllocationLimit &) = delete;
+    RaisedAllocationLimit &operator=(const RaisedAllocationLimit &) = delete;
+
+private:
+    bool m_raised;
+    static inline QMutex s_mutex;
+    static inline int s_count = 0;
+    static inline int s_usual = 0;
+};
 
 bool swapsSides(QImageIOHandler::Transformations t)
 {
@@ -50,6 +95,7 @@ QImage ReadPicture(const QString &path, const QSize &bound, QString *error)
     reader.setAutoTransform(true);
     const QSize raw = reader.size();
     if (bound.isValid() && raw.isValid()) {
+
         // The scaled size applies before the EXIF turn, so a turned photo fits the
         // bound turned too.
         const bool swap = swapsSides(reader.transformation());
@@ -58,7 +104,13 @@ QImage ReadPicture(const QString &path, const QSize &bound, QString *error)
         if (fitted != shown)
             reader.setScaledSize(swap ? fitted.transposed() : fitted);
     }
-    QImage image = reader.read();
+    QImage image;
+    {
+        // Formats that cannot decode at a smaller size (PNG, BMP, GIF) pass through the
+        // full size first: a camera's photo may, a bomb's header may not.
+        const RaisedAllocationLimit raised(bound.isValid() && raw.isValid() && fitsRaisedLimit(raw));
+        image = reader.read();
+    }
     if (image.isNull() && error)
         *error = readerError(reader);
     return image;

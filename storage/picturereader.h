@@ -23,5 +23,7 @@ QSize FittedSize(const QSize &size, const QSize &bound);
 
 /// Decodes the picture at path, oriented as its EXIF data says, scaled down to fit
 /// bound (aspect kept, never enlarged). An invalid bound decodes at full size, within
-/// Qt's allocation limit. On failure the image is null and error says why.
+/// Qt's allocation limit. With a bound, a format that must decode whole before scaling
+/// (PNG, BMP, GIF) may use up to 512 MB on the way; a picture larger than that is
+/// refused. On failure the image is null and error says why.
 QImage ReadPicture(const QString &path, const QSize &bound, QString *error = nullptr);

@@ -9,6 +9,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 bool copyRefreshed(const QString &source, const QString &targetFolder, QString *error)
@@ -39,6 +44,56 @@ bool copyAssets(const QString &assets, const QString &folder, QString *error)
 
 } // namespace
 
+namespace {
+
+QString partialPath(const QString &path)
+{
+    return path + QStringLiteral(".new");
+}
+
+// What an interrupted creation may have left: only ever files of our own making.
+void removePartial(const QString &path)
+{
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+        QFile::remove(partialPath(path) + suffix);
+}
+
+bool syncFile(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+// Puts the finished file at path without ever replacing a file there: a hard link fails
+// when path exists; file systems without links (a FAT stick) get a checked rename.
+bool publish(const QString &from, const QString &path, QString *error)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(path);
+    int failure = 0;
+    if (::link(source.constData(), target.constData()) == 0)
+        ::unlink(source.constData());
+    else if (errno == EEXIST || QFileInfo::exists(path))
+        failure = EEXIST;
+    else if (::rename(source.constData(), target.constData()) != 0)
+        failure = errno;
+    if (failure != 0) {
+        if (error)
+            *error = failure == EEXIST ? QStringLiteral("数据库文件 %1 已经存在").arg(path)
+                                       : QStringLiteral("无法建立数据库文件 %1：%2")
+                                             .arg(path, QString::fromLocal8Bit(std::strerror(failure)));
+        return false;
+    }
+    syncFile(QFileInfo(path).absolutePath());
+    return true;
+}
+
+} // namespace
+
 bool CreateDatabase(const QString &path, const QString &key, QString *error)
 {
     if (QFileInfo::exists(path)) {
@@ -46,17 +101,46 @@ bool CreateDatabase(const QString &path, const QString &key, QString *error)
             *error = QStringLiteral("数据库文件 %1 已经存在").arg(path);
         return false;
     }
+    removePartial(path);
+    const QString partial = partialPath(path);
+    // Made owner-only before the engine writes its first byte; its log files take the
+    // same permissions.
+    QFile file(partial);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner)) {
+        if (error)
+            *error = QStringLiteral("无法建立数据库文件 %1：%2").arg(partial, file.errorString());
+        return false;
+    }
+    file.close();
     try {
         Database db;
-        db.open(path, key, Database::OpenMode::CreateIfMissing);
+        db.open(partial, key, Database::OpenMode::CreateIfMissing);
         Schema::migrate(db);
     } catch (const DbError &e) {
-        QFile::remove(path);
+        removePartial(path);
         if (error)
             *error = e.text();
         return false;
     }
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    if (!syncFile(partial) || !publish(partial, path, error)) {
+        removePartial(path);
+        if (error && error->isEmpty())
+            *error = QStringLiteral("无法写入数据库文件 %1").arg(partial);
+        return false;
+    }
+    return true;
+}
+
+bool VerifyDatabase(const QString &path, const QString &key, QString *error)
+{
+    try {
+        Database db;
+        db.open(path, key, Database::OpenMode::CheckOnly, &Schema::checkOpenable);
+    } catch (const DbError &e) {
+        if (error)
+            *error = e.text();
+        return false;
+    }
     return true;
 }
 
@@ -78,7 +162,10 @@ bool ProgramLayout::run(QString *error) const
     if (!InstallationSettings::writeMissing(folder, error))
         return false;
     const QString dbPath = QDir(folder).filePath(QStringLiteral("bbfile50.dat"));
+    const QString key = InstallationSettings::load(folder).databasePassword;
+    // An existing file is the family's data even when it cannot be opened: it is
+    // reported, never replaced.
     if (QFileInfo::exists(dbPath))
-        return true;
-    return CreateDatabase(dbPath, InstallationSettings::load(folder).databasePassword, error);
+        return VerifyDatabase(dbPath, key, error);
+    return CreateDatabase(dbPath, key, error);
 }

@@ -209,10 +209,21 @@ int storedVersion(Database &db)
     return q.eof() ? 0 : int(q.integer(QStringLiteral("user_version")));
 }
 
+void checkOpenable(Database &db)
+{
+    const int version = storedVersion(db);
+    if (version == 0) {
+        throw DbOpenError(OpenProblem::Damaged,
+                          OpenProblemText(OpenProblem::Damaged, db.path(), QStringLiteral("数据库里没有任何数据表")));
+    }
+    if (version > currentVersion())
+        throw DbOpenError(OpenProblem::NewerVersion, OpenProblemText(OpenProblem::NewerVersion, db.path()));
+}
+
 void migrate(Database &db)
 {
     if (storedVersion(db) > currentVersion())
-        throw DbError(QStringLiteral("数据库由更新版本的程序建立，请使用新版本的程序打开"));
+        throw DbOpenError(OpenProblem::NewerVersion, OpenProblemText(OpenProblem::NewerVersion, db.path()));
     for (int version = storedVersion(db); version < currentVersion(); ++version) {
         Transaction tx(db);
         steps().at(version)(db);

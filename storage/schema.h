@@ -37,6 +37,11 @@ const std::vector<std::pair<QString, QString>> &defaultSettings();
 int currentVersion();
 int storedVersion(Database &db);
 
+/// Refuses, before anything is written, a database this program must not take up: one
+/// without tables (cut off while it was being made) or one of a newer version. Throws
+/// DbOpenError. Passed to Database::open as its check.
+void checkOpenable(Database &db);
+
 /// Brings the database up to currentVersion(), one step per version, each in its own
 /// transaction: a failed step leaves the database at the version before it.
 void migrate(Database &db);

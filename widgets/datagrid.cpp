@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QStyledItemDelegate>
 #include <QToolTip>
 
@@ -270,6 +271,19 @@ void DataGrid::commitOpenEditor()
         return;
     commitData(editor);
     closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void DataGrid::keyPressEvent(QKeyEvent *event)
+{
+    // The first Escape closes a cell editor (the view reverts that cell); the next one,
+    // here, cancels the whole row as it was before editing began.
+    if (event->key() == Qt::Key_Escape && state() != QAbstractItemView::EditingState && m_dataset
+        && m_dataset->state() == Dataset::State::Edit) {
+        m_dataset->cancel();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 void DataGrid::setEditing(bool editing)

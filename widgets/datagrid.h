@@ -60,6 +60,10 @@ public:
     /// (a toolbar button takes no focus, so the editor would keep it otherwise).
     void commitOpenEditor();
 
+protected:
+    /// Escape outside a cell editor takes back every pending cell of the row.
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void rememberUserLayout();
     /// Draws the cells of column (index into setColumns) with delegate, which the grid owns.

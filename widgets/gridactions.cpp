@@ -5,6 +5,7 @@
 #include "widgets/appcontext.h"
 #include "widgets/datagrid.h"
 
+#include <QHeaderView>
 #include <QItemSelectionModel>
 
 #include <algorithm>
@@ -66,9 +67,60 @@ void PostGridEdits(DataGrid *grid, AppContext &context, QWidget *parent)
 void FollowCurrentRow(DataGrid *grid)
 {
     QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, grid,
-                     Guarded([grid](const QModelIndex &current, const QModelIndex &) {
+                     [grid](const QModelIndex &current, const QModelIndex &) {
                          Dataset *ds = grid->dataset();
-                         if (ds && ds->isOpen() && current.isValid())
+                         if (!ds || !ds->isOpen() || !current.isValid())
+                             return;
+                         try {
                              ds->moveTo(current.row());
-                     }));
+                         } catch (const DbError &e) {
+                             // The row could not be written: the grid goes back to it,
+                             // still pending, so the user can correct it or press Esc.
+                             const QModelIndex back = ds->index(ds->currentRow(), current.column());
+                             grid->selectionModel()->setCurrentIndex(back, QItemSelectionModel::ClearAndSelect
+                                                                               | QItemSelectionModel::Rows);
+                             ReportTopLevelError(e.text());
+                         }
+                     });
+}
+
+bool ReloadShowingRow(DataGrid *grid, qint64 id)
+{
+    Dataset *ds = grid->dataset();
+    if (!ds || !ds->isOpen())
+        return false;
+    grid->commitOpenEditor();
+    ds->refresh();
+    const int row = ds->rowOfId(id);
+    // Current, never selected: a later 删除 asks about rows the user chose.
+    grid->clearSelection();
+    if (row < 0)
+        return false;
+    int column = 0;
+    for (int visual = 0; visual < grid->horizontalHeader()->count(); ++visual) {
+        column = grid->horizontalHeader()->logicalIndex(visual);
+        if (!grid->isColumnHidden(column))
+            break;
+    }
+    const QModelIndex index = ds->index(row, column);
+    grid->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    grid->scrollTo(index);
+    return true;
+}
+
+bool PostPendingGridEdits(QWidget *root)
+{
+    for (DataGrid *grid : root->findChildren<DataGrid *>()) {
+        grid->commitOpenEditor();
+        Dataset *ds = grid->dataset();
+        if (!ds || (ds->state() != Dataset::State::Edit && ds->state() != Dataset::State::Insert))
+            continue;
+        try {
+            ds->post();
+        } catch (const DbError &e) {
+            ReportTopLevelError(e.text());
+            return false;
+        }
+    }
+    return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 class DataGrid;
 class QWidget;
 struct AppContext;
@@ -20,3 +22,12 @@ void PostGridEdits(DataGrid *grid, AppContext &context, QWidget *parent);
 /// writes its pending edit and operations on "the current row" mean the one the user
 /// is on.
 void FollowCurrentRow(DataGrid *grid);
+
+/// After a row was added behind grid: reads the list again, in its order and with its
+/// filter, and makes the row with id the current one, unselected, when the list holds
+/// it. Returns whether it does.
+bool ReloadShowingRow(DataGrid *grid, qint64 id);
+
+/// Writes the pending row of every grid under root (before the program ends). False,
+/// with the error reported, when a row cannot be written: it stays pending.
+bool PostPendingGridEdits(QWidget *root);

@@ -4,6 +4,7 @@
 #include "accounts/md5.h"
 #include "accounts/ui/accountwidgets.h"
 #include "base/toplevel.h"
+#include "storage/datamodule.h"
 #include "widgets/appcontext.h"
 #include "widgets/recordpage.h"
 
@@ -81,6 +82,10 @@ bool AccountSetupWindow::runIfNeeded()
 
 bool AccountSetupWindow::accountNeeded()
 {
+    // Without a database the start-up message has told why; the login window follows
+    // and nobody gets past it.
+    if (!m_context.dm.isConnected())
+        return false;
     try {
         return !Account::HasPassword(m_context.dm);
     } catch (const DbError &e) {

@@ -172,6 +172,8 @@ void TForm29::Timer1Timer()
 {
     m_timer1->stop();
     TDM &dm = m_context.dm;
+    if (!dm.isConnected())
+        return; // the start-up message has told why; the settings cannot be read
     if (dm.ReadSetting(QStringLiteral("dluLieJu")) == u"1") {
         m_userName->setText(Account::FirstUserName(dm));
         m_password->setFocus();

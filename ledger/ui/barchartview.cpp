@@ -3,6 +3,7 @@
 #include "widgets/chartlook.h"
 
 #include <QBarSeries>
+#include <QPainter>
 #include <QBarSet>
 #include <QCategoryAxis>
 #include <QLegend>
@@ -15,6 +16,8 @@
 // bottom axis then names each bar's slot.
 namespace {
 constexpr double kGroupWidth = 0.9; // share of the plot the bars fill
+constexpr int kMarksLyingFlatUpTo = 12; // a year's months still have room for flat marks
+constexpr int kLegendTop = 12;          // below the chart's own frame
 
 // The chart's palette: strong colours that stand apart on white, taken in turn.
 const QList<QColor> &barColours()
@@ -42,7 +45,9 @@ BarChartView::BarChartView(const QString &objectName, QWidget *parent)
     setObjectName(objectName);
     ApplyRecordChartLook(this);
     QChart *c = chart();
-    c->legend()->setShowToolTips(true);
+    // Qt's legend takes one column only and cuts a month's 31 entries short: the view
+    // draws its own in the chart's right margin.
+    c->legend()->hide();
 
     m_series->setBarWidth(kGroupWidth);
     m_series->setLabelsVisible(true);
@@ -98,9 +103,69 @@ void BarChartView::setBars(const QStringList &labels, const QList<double> &value
     m_axisX->setRange(-0.5, 0.5);
     if (!sets.isEmpty())
         m_series->append(sets);
-    // Leave room above the highest bar for its mark.
-    m_axisY->setRange(low < 0 ? low * 1.15 : 0.0, high > 0 ? high * 1.15 : 1.0);
+    // Many narrow bars (a month's days) carry their marks upright, so that neighbours do
+    // not write over each other; the marks then need more room above the bars.
+    const bool upright = n > kMarksLyingFlatUpTo;
+    m_series->setLabelsAngle(upright ? -90 : 0);
+    const double headroom = upright ? 1.4 : 1.15;
+    m_axisY->setRange(low < 0 ? low * headroom : 0.0, high > 0 ? high * headroom : 1.0);
     m_axisY->applyNiceNumbers();
+    layOutLegend();
+}
+
+void BarChartView::resizeEvent(QResizeEvent *event)
+{
+    QChartView::resizeEvent(event);
+    layOutLegend();
+}
+
+void BarChartView::layOutLegend()
+{
+    const QStringList texts = legendTexts();
+    const QFontMetrics metrics(font());
+    const int line = metrics.height() + 2;
+    const int swatch = metrics.height() - 4;
+    int textWidth = 0;
+    for (const QString &text : texts)
+        textWidth = qMax(textWidth, metrics.horizontalAdvance(text));
+    const int columnWidth = swatch + 4 + textWidth + 10;
+    const int rows = qMax(1, (height() - 2 * kLegendTop) / line);
+    const int columns = texts.isEmpty() ? 0 : int((texts.size() + rows - 1) / rows);
+    // Entries fill a column top to bottom, then the next one to its right.
+    const int width = columns * columnWidth;
+    const int left = this->width() - width - 4;
+    m_legendEntries.clear();
+    for (int i = 0; i < texts.size(); ++i) {
+        const int column = i / rows;
+        const int row = i % rows;
+        m_legendEntries.append(QRectF(left + column * columnWidth, kLegendTop + row * line, columnWidth - 6, line));
+    }
+    chart()->setMargins(QMargins(4, 4, 4 + width, 4));
+    viewport()->update();
+}
+
+QList<QRectF> BarChartView::legendEntryRects() const
+{
+    return m_legendEntries;
+}
+
+void BarChartView::drawForeground(QPainter *painter, const QRectF &rect)
+{
+    QChartView::drawForeground(painter, rect);
+    const QStringList texts = legendTexts();
+    const QFontMetrics metrics(font());
+    const int swatch = metrics.height() - 4;
+    painter->save();
+    // The scene is laid out in the view's own coordinates.
+    painter->setFont(font());
+    for (int i = 0; i < m_legendEntries.size() && i < texts.size(); ++i) {
+        const QRectF entry = m_legendEntries.at(i);
+        const QRectF box(entry.left(), entry.center().y() - swatch / 2.0, swatch, swatch);
+        painter->fillRect(box, barColor(i));
+        painter->setPen(Qt::black);
+        painter->drawText(entry.adjusted(swatch + 4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, texts.at(i));
+    }
+    painter->restore();
 }
 
 QList<double> BarChartView::barValues() const

@@ -9,7 +9,9 @@ class QValueAxis;
 // A bar chart as the ledger pages draw them: one bar per value, each in its own colour
 // from the chart's palette and marked with its value, the bar labels along the bottom
 // axis and the values in the legend; no title, no zooming, no grid lines across the
-// bottom axis, and grid bands in pale grey and white.
+// bottom axis, and grid bands in pale grey and white. The legend stands on the right in
+// as many columns as its entries need at the chart's height, so that a month's 31
+// values all show on a low chart.
 class BarChartView : public QChartView
 {
     Q_OBJECT
@@ -29,9 +31,19 @@ public:
     /// How a value reads on its mark and in the legend: cents at most, no trailing zeros.
     static QString valueText(double value);
 
+    /// Where each legend entry is drawn, in the view's coordinates.
+    QList<QRectF> legendEntryRects() const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void drawForeground(QPainter *painter, const QRectF &rect) override;
+
 private:
+    void layOutLegend();
+
     QBarSeries *m_series;
     QCategoryAxis *m_axisX;
     QValueAxis *m_axisY;
     QStringList m_labels;
+    QList<QRectF> m_legendEntries;
 };

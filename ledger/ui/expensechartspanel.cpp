@@ -141,10 +141,10 @@ void ExpenseChartsPanel::DateTimePicker4Change()
     ShowPeriodTotals(m_totalsDate->date());
 }
 
-void ExpenseChartsPanel::fillYearLists(const QList<int> &years, int selectYear)
+void ExpenseChartsPanel::fillYearLists(const QList<int> &years, int selectYear, int fallbackYear)
 {
-    FillYearList(m_dayChartYear, years, selectYear);
-    FillYearList(m_monthChartYear, years, selectYear);
+    FillYearList(m_dayChartYear, years, selectYear, fallbackYear);
+    FillYearList(m_monthChartYear, years, selectYear, fallbackYear);
 }
 
 void ExpenseChartsPanel::selectYearAndMonth(int year, int month)

@@ -29,8 +29,9 @@ public:
     void setTotalsDate(const QDate &date);
     QDate totalsDate() const;
 
-    /// Rebuilds the chart year lists from years, selecting selectYear (0: keep choices).
-    void fillYearLists(const QList<int> &years, int selectYear);
+    /// Rebuilds the chart year lists from years, selecting selectYear (0: keep choices;
+    /// a list without a choice takes fallbackYear).
+    void fillYearLists(const QList<int> &years, int selectYear, int fallbackYear = 0);
     /// Selects year in both chart year lists and month in the day chart's month list.
     void selectYearAndMonth(int year, int month);
     void selectDayChartMonth(int month);

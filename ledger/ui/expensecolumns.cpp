@@ -15,8 +15,8 @@ QString MoneyColumnDelegate::displayText(const QVariant &value, const QLocale &)
 void MoneyColumnDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
+    // Red on white; on a selected row's blue the highlight's own white reads better.
     option->palette.setColor(QPalette::Text, Qt::red);
-    option->palette.setColor(QPalette::HighlightedText, Qt::red);
     option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
 }
 

@@ -6,7 +6,7 @@
 
 // How the ledger grids show and edit some of their columns.
 
-/// An amount in the form "￥#,###0.00 ", in red, right-aligned.
+/// An amount in the form "￥#,###0.00 ", in red (white on a selected row), right-aligned.
 class MoneyColumnDelegate : public QStyledItemDelegate
 {
     Q_OBJECT

@@ -24,6 +24,7 @@
 #include "widgets/icons.h"
 #include "widgets/modepair.h"
 #include "widgets/settingcontrols.h"
+#include "widgets/uistate.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -65,6 +66,12 @@ ExpensePage::ExpensePage(AppContext &context, Shell &shell, QWidget *parent)
     body->addWidget(m_charts);
     body->setStretchFactor(0, 3);
     body->setStretchFactor(1, 2);
+    // Charts read only from about 230 pixels on: their values, day numbers and legend.
+    // On a 1280 × 800 screen the grid and the charts share the height about evenly.
+    m_charts->setMinimumHeight(230);
+    body->setSizes({300, 270});
+    RememberSplitter(middle, QStringLiteral("ExpensePage/middle"));
+    RememberSplitter(body, QStringLiteral("ExpensePage/body"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(buildTopBar());
@@ -72,7 +79,8 @@ ExpensePage::ExpensePage(AppContext &context, Shell &shell, QWidget *parent)
 
     m_form3 = std::make_unique<TForm3>(context, [this] { return babyId(); });
     m_form5 = std::make_unique<TForm5>(context);
-    connect(m_form3.get(), &TForm3::expenseSaved, this, Guarded(this, &ExpensePage::expenseAdded));
+    connect(m_form3.get(), &TForm3::expenseSaved, this,
+            Guarded([this](qint64 id, const QDate &date) { expenseAdded(id, date); }));
     connect(m_form3.get(), &TForm3::closed, this, Guarded(this, &ExpensePage::FillProjectFilter));
     connect(m_search, &ExpenseSearchPanel::searchRequested, this, Guarded(this, &ExpensePage::RzBitBtn1Click));
 }
@@ -292,12 +300,12 @@ void ExpensePage::SearchExpenses()
 
 // After rows change: the totals for the picker's date, the year lists (choices kept)
 // and all three charts. The grid keeps the rows it lists.
-void ExpensePage::RefreshFigures()
+void ExpensePage::RefreshFigures(int fallbackYear)
 {
     m_charts->ShowPeriodTotals(m_charts->totalsDate());
     const QList<int> years = ExpenseStats(m_context.dm.db(), babyId()).years();
-    m_search->refreshYears(years);
-    m_charts->fillYearLists(years, 0);
+    m_search->refreshYears(years, fallbackYear);
+    m_charts->fillYearLists(years, 0, fallbackYear);
     m_charts->FillDayChart();
     m_charts->FillMonthChart();
     m_charts->FillYearChart();
@@ -317,13 +325,13 @@ void ExpensePage::SpeedButton7Click()
 void ExpensePage::SpeedButton6Click()
 {
     if (DeleteSelectedRows(m_grid, m_context, m_shell.window()))
-        RefreshFigures();
+        RefreshFigures(appClock().today().year());
 }
 
 void ExpensePage::SpeedButton8Click()
 {
     PostGridEdits(m_grid, m_context, m_shell.window());
-    RefreshFigures();
+    RefreshFigures(appClock().today().year());
 }
 
 void ExpensePage::SpeedButton4Click()
@@ -341,13 +349,10 @@ void ExpensePage::DBGridEh2Columns3EditButtonClick()
     PlacePickList(m_form5.get(), m_grid);
 }
 
-void ExpensePage::expenseAdded()
+void ExpensePage::expenseAdded(qint64 id, const QDate &date)
 {
-    // The new row stands at the end of the list: show it.
-    const int last = m_context.dm.ADOQxiaofei.recordCount() - 1;
-    if (last >= 0) {
-        m_grid->selectRow(last);
-        m_grid->scrollToBottom();
-    }
-    RefreshFigures();
+    // The list is read again with its period (or search) and order: the new row stands
+    // where they put it, and shows only when it belongs there.
+    ReloadShowingRow(m_grid, id);
+    RefreshFigures(date.year());
 }

@@ -62,8 +62,10 @@ private:
     void SpeedButton3Click();
     void DBGridEh2Columns3EditButtonClick();
     void ResetSearchPanel(const QList<int> &years);
-    void RefreshFigures();
-    void expenseAdded();
+    /// After rows changed: totals, year lists (choices kept; an empty one takes
+    /// fallbackYear) and charts.
+    void RefreshFigures(int fallbackYear);
+    void expenseAdded(qint64 id, const QDate &date);
     void openQuery(const QString &sql, const QVariantList &params);
 
     AppContext &m_context;

@@ -32,6 +32,10 @@ QDateEdit *NewDatePicker(const QString &objectName, QWidget *parent)
     picker->setObjectName(objectName);
     picker->setCalendarPopup(true);
     picker->setDisplayFormat(DateFormats::shortDate());
+    // Room for the longest date of the format and a margin before the drop-down button.
+    const QString longest = DateFormats::formatShortDate(QDate(2088, 12, 28));
+    picker->setMinimumWidth(picker->fontMetrics().horizontalAdvance(longest) + 3 * picker->fontMetrics().height()
+                            + 12);
     return picker;
 }
 
@@ -115,10 +119,10 @@ void ExpenseSearchPanel::reset(const QList<int> &years, const QDate &today)
     SelectItemText(m_month, MonthText(today.month()));
 }
 
-void ExpenseSearchPanel::refreshYears(const QList<int> &years)
+void ExpenseSearchPanel::refreshYears(const QList<int> &years, int fallbackYear)
 {
-    FillYearList(m_yearOfYearTab, years);
-    FillYearList(m_yearOfMonthTab, years);
+    FillYearList(m_yearOfYearTab, years, 0, fallbackYear);
+    FillYearList(m_yearOfMonthTab, years, 0, fallbackYear);
 }
 
 void ExpenseSearchPanel::setProjects(const QStringList &names)

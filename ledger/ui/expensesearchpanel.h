@@ -23,7 +23,7 @@ public:
     /// lists from years with today's year selected and selects today's month.
     void reset(const QList<int> &years, const QDate &today);
     /// Rebuilds the year lists, keeping their choices where they still exist.
-    void refreshYears(const QList<int> &years);
+    void refreshYears(const QList<int> &years, int fallbackYear = 0);
     /// The project box's items (FillProjectFilter).
     void setProjects(const QStringList &names);
 

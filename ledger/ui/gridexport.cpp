@@ -2,7 +2,9 @@
 
 #include "widgets/appcontext.h"
 #include "widgets/gridsnapshot.h"
+#include "widgets/uistate.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -52,10 +54,14 @@ XlsTable XlsTableFromSnapshot(const GridSnapshot &snapshot, const QString &sheet
 bool ExportGrid(const DataGrid &grid, const GridFooter *footer, AppContext &context, QWidget *parent,
                 const QString &proposedName)
 {
-    QString path = context.files().saveFile(parent, QStringLiteral("导出"), proposedName,
+    // Never beside the database: the user's documents first, then the folder last used.
+    const QString folderKey = QStringLiteral("export/folder");
+    QString path = context.files().saveFile(parent, QStringLiteral("导出"),
+                                            QDir(StartFolder(folderKey)).filePath(proposedName),
                                             QStringLiteral("excel文件 (*.xls)"));
     if (path.isEmpty())
         return false;
+    RememberFolder(folderKey, path);
     if (QFileInfo(path).suffix().isEmpty()) {
         // The default extension: the save dialog only asked about the name as typed.
         path += QStringLiteral(".xls");

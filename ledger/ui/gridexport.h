@@ -13,7 +13,8 @@ struct GridSnapshot;
 XlsTable XlsTableFromSnapshot(const GridSnapshot &snapshot, const QString &sheetName);
 
 /// The ledger pages' export: asks where to save (proposing proposedName, e.g.
-/// "宝宝成长消费.xls"), writes the whole grid as an .xls file and reports
+/// "宝宝成长消费.xls", in the user's documents folder or the folder last exported to),
+/// writes the whole grid as an .xls file and reports
 /// "数据成功导出". Cancelling writes nothing; a failure is reported with its reason.
 /// Returns whether the file was written.
 bool ExportGrid(const DataGrid &grid, const GridFooter *footer, AppContext &context, QWidget *parent,

@@ -21,6 +21,7 @@
 #include "widgets/icons.h"
 #include "widgets/modepair.h"
 #include "widgets/settingcontrols.h"
+#include "widgets/uistate.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -55,13 +56,16 @@ LuckyMoneyPage::LuckyMoneyPage(AppContext &context, Shell &shell, QWidget *paren
     body->addWidget(buildChartArea());
     body->setStretchFactor(0, 1);
     body->setStretchFactor(1, 1);
+    body->widget(1)->setMinimumHeight(230); // the chart reads from about there on
+    body->setSizes({300, 270});
+    RememberSplitter(body, QStringLiteral("LuckyMoneyPage/body"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(buildTopBar());
     layout->addWidget(body, 1);
 
     m_form6 = std::make_unique<TForm6>(context, [this] { return babyId(); });
-    connect(m_form6.get(), &TForm6::giftSaved, this, Guarded(this, &LuckyMoneyPage::giftAdded));
+    connect(m_form6.get(), &TForm6::giftSaved, this, Guarded([this](qint64 id, const QDate &) { giftAdded(id); }));
 }
 
 LuckyMoneyPage::~LuckyMoneyPage() = default;
@@ -210,8 +214,8 @@ void LuckyMoneyPage::tsNev4Show()
     FillLuckyChart();
 }
 
-// Built once per run, from the years of the baby shown first: it keeps its items when
-// another baby is chosen or a gift opens a new year.
+// Built on the first showing, from the years of the baby shown first: it keeps its items
+// when another baby is chosen, and follows the gifts as they are added or deleted.
 void LuckyMoneyPage::FillLuckyYearFilter()
 {
     const QSignalBlocker block(m_year);
@@ -220,6 +224,19 @@ void LuckyMoneyPage::FillLuckyYearFilter()
     for (int year : LuckyMoneyYears(m_context.dm.db(), babyId()))
         m_year->addItem(YearText(year));
     m_year->setCurrentIndex(0);
+}
+
+void LuckyMoneyPage::RefreshLuckyYearFilter()
+{
+    const QString chosen = m_year->currentText();
+    FillLuckyYearFilter();
+    const int index = m_year->findText(chosen);
+    if (index >= 0) {
+        const QSignalBlocker block(m_year);
+        m_year->setCurrentIndex(index);
+    } else {
+        ReloadLuckyMoney(); // the chosen year is gone: every gift shows
+    }
 }
 
 void LuckyMoneyPage::ReloadLuckyMoney()
@@ -267,13 +284,16 @@ void LuckyMoneyPage::SpeedButton10Click()
 
 void LuckyMoneyPage::SpeedButton9Click()
 {
-    if (DeleteSelectedRows(m_grid, m_context, m_shell.window()))
+    if (DeleteSelectedRows(m_grid, m_context, m_shell.window())) {
+        RefreshLuckyYearFilter();
         FillLuckyChart();
+    }
 }
 
 void LuckyMoneyPage::SpeedButton11Click()
 {
     PostGridEdits(m_grid, m_context, m_shell.window());
+    RefreshLuckyYearFilter(); // an edited date may open or close a year
     FillLuckyChart();
 }
 
@@ -287,13 +307,11 @@ void LuckyMoneyPage::SpeedButton32Click()
     ShowGridPrintPreview(SnapshotGrid(*m_grid, m_footer), m_shell.window());
 }
 
-void LuckyMoneyPage::giftAdded()
+void LuckyMoneyPage::giftAdded(qint64 id)
 {
-    // The new row stands at the end of the list: show it, and its year in the chart.
-    const int last = m_context.dm.ADOQyasuiqian.recordCount() - 1;
-    if (last >= 0) {
-        m_grid->selectRow(last);
-        m_grid->scrollToBottom();
-    }
+    // The list is read again with its year and order: the new row stands where they put
+    // it, and shows only when it belongs there.
+    ReloadShowingRow(m_grid, id);
+    RefreshLuckyYearFilter();
     FillLuckyChart();
 }

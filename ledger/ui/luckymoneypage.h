@@ -33,6 +33,9 @@ public:
     int babyId();
     void ReloadLuckyMoney();
     void FillLuckyYearFilter();
+    /// After gifts were added or deleted: the years of the baby's gifts, the choice kept
+    /// (a year that no longer has gifts gives way to "全部").
+    void RefreshLuckyYearFilter();
     void FillLuckyChart();
 
     DataGrid *grid() const { return m_grid; }
@@ -56,7 +59,7 @@ private:
     void SpeedButton11Click();
     void SpeedButton31Click();
     void SpeedButton32Click();
-    void giftAdded();
+    void giftAdded(qint64 id);
 
     AppContext &m_context;
     Shell &m_shell;

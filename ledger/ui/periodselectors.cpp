@@ -12,7 +12,7 @@ QString MonthText(int month)
     return QString::number(month) + QStringLiteral("月");
 }
 
-void FillYearList(QComboBox *combo, const QList<int> &years, int selectYear)
+void FillYearList(QComboBox *combo, const QList<int> &years, int selectYear, int fallbackYear)
 {
     const QString remembered = combo->currentText();
     const QSignalBlocker block(combo); // refilling is not a choice of the user
@@ -21,6 +21,8 @@ void FillYearList(QComboBox *combo, const QList<int> &years, int selectYear)
         combo->addItem(YearText(y));
     if (years.isEmpty())
         return;
+    if (selectYear <= 0 && remembered.isEmpty())
+        selectYear = fallbackYear;
     SelectItemText(combo, selectYear > 0 ? YearText(selectYear) : remembered);
 }
 

@@ -73,12 +73,17 @@ TForm3::TForm3(AppContext &context, std::function<int()> babyId)
     m_project->setEditable(true);
     m_project->setInsertPolicy(QComboBox::NoInsert);
     m_project->lineEdit()->setMaxLength(kProjectLength);
+    // Project names and remarks are Chinese words and phrases: room for a dozen
+    // characters of a project and two dozen of a remark.
+    const int character = fontMetrics().horizontalAdvance(QStringLiteral("汉"));
+    m_project->setMinimumWidth(12 * character + 2 * fontMetrics().height());
     m_amount->setObjectName(QStringLiteral("cxCalcEdit1"));
     m_amount->setRange(-1e9, 1e9);
     m_amount->setDecimals(2);
     m_amount->setValue(0);
     m_remark->setObjectName(QStringLiteral("Edit1"));
     m_remark->setMaxLength(kRemarkLength);
+    m_remark->setMinimumWidth(24 * character);
     m_save->setObjectName(QStringLiteral("RzBitBtn1"));
     m_save->setToolTip(QStringLiteral("快捷键"));
 
@@ -101,8 +106,8 @@ TForm3::TForm3(AppContext &context, std::function<int()> babyId)
     right->addWidget(group(QStringLiteral("备注"), this, {m_remark, m_keepRemark}));
     auto *options = new QGroupBox(QStringLiteral("选项"), this);
     auto *optionLayout = new QVBoxLayout(options);
-    optionLayout->addWidget(m_askBeforeSaving);
-    optionLayout->addWidget(m_reportSaved);
+    optionLayout->addWidget(m_askBeforeSaving, 0, Qt::AlignLeft);
+    optionLayout->addWidget(m_reportSaved, 0, Qt::AlignLeft);
     right->addWidget(options);
     auto *saveRow = new QHBoxLayout;
     saveRow->addStretch();
@@ -113,6 +118,8 @@ TForm3::TForm3(AppContext &context, std::function<int()> babyId)
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(buildProjectList());
     layout->addLayout(right, 1);
+    // Laid out for its texts: no smaller than they need, not stretched past them.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
 
     m_form4 = std::make_unique<TForm4>(context, *this);
 
@@ -138,7 +145,7 @@ QWidget *TForm3::buildProjectList()
     auto *box = new QGroupBox(QStringLiteral("消费项目"), this);
     auto *layout = new QVBoxLayout(box);
     layout->addWidget(m_list);
-    box->setMinimumWidth(160);
+    box->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("汉")) * 10 + 40);
     return box;
 }
 
@@ -255,30 +262,16 @@ void TForm3::saveExecute()
         && !prompter.ask(this, QStringLiteral("确定要保存这条消费记录吗？"), Prompter::Icon::Question))
         return;
 
-    // Through the grid's dataset, so the new row shows in the grid at once.
-    Dataset &ds = m_context.dm.ADOQxiaofei;
-    const QVariantList values{baby, m_date->date(), project, amount, m_remark->text()};
-    if (ds.isOpen()) {
-        ds.append();
-        try {
-            const QStringList fields{QStringLiteral("xmid"), QStringLiteral("datee"), QStringLiteral("xingmu"),
-                                     QStringLiteral("jine"), QStringLiteral("beizhu")};
-            for (int i = 0; i < fields.size(); ++i)
-                ds.setField(fields[i], values[i]);
-            ds.post();
-        } catch (const DbError &) {
-            ds.cancel(); // no half-made row stays in the grid
-            throw;
-        }
-    } else {
-        InsertExpense(m_context.dm, values);
-    }
-    afterSave();
+    // The page reads its list again, so the row takes its place in the list's order,
+    // and only when it lies in the period the list shows.
+    const QDate date = m_date->date();
+    const qint64 id = InsertExpense(m_context.dm, {baby, date, project, amount, m_remark->text()});
+    afterSave(id, date);
     if (m_reportSaved->isChecked())
         prompter.show(this, QStringLiteral("消费记录保存成功"), Prompter::Icon::Information);
 }
 
-void TForm3::afterSave()
+void TForm3::afterSave(qint64 id, const QDate &date)
 {
     // Each captionless box beside a field keeps that field for the next entry.
     if (!m_keepProject->isChecked())
@@ -287,7 +280,7 @@ void TForm3::afterSave()
         m_amount->setValue(0);
     if (!m_keepRemark->isChecked())
         m_remark->clear();
-    Q_EMIT expenseSaved();
+    Q_EMIT expenseSaved(id, date);
     m_project->setFocus();
 }
 

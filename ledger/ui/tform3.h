@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QWidget>
 
 #include <functional>
@@ -36,8 +37,8 @@ public:
     void markNewName(bool isNew);
 
 Q_SIGNALS:
-    /// A row was added to xiaofei through the expense grid's dataset.
-    void expenseSaved();
+    /// A row was added to xiaofei: its id and its date.
+    void expenseSaved(qint64 id, const QDate &date);
     /// The window closed: the page refreshes its project filter.
     void closed();
 
@@ -57,7 +58,7 @@ private:
     void saveXMExecute();
     void saveExecute();
     void CheckBox6Click(bool checked);
-    void afterSave();
+    void afterSave(qint64 id, const QDate &date);
     bool projectListed(const QString &name) const;
 
     AppContext &m_context;

@@ -65,6 +65,7 @@ TForm6::TForm6(AppContext &context, std::function<int()> babyId)
     m_amount->setValue(0);
     m_remark->setObjectName(QStringLiteral("Edit1"));
     m_remark->setMaxLength(kRemarkLength);
+    m_remark->setMinimumWidth(24 * fontMetrics().horizontalAdvance(QStringLiteral("汉")));
     m_save->setObjectName(QStringLiteral("RzBitBtn1"));
     m_save->setToolTip(QStringLiteral("快捷键"));
 
@@ -79,15 +80,15 @@ TForm6::TForm6(AppContext &context, std::function<int()> babyId)
     layout->addWidget(group(QStringLiteral("备注"), this, {m_remark, m_keepRemark}));
     auto *options = new QGroupBox(QStringLiteral("选项"), this);
     auto *optionLayout = new QVBoxLayout(options);
-    optionLayout->addWidget(m_askBeforeSaving);
-    optionLayout->addWidget(m_reportSaved);
+    optionLayout->addWidget(m_askBeforeSaving, 0, Qt::AlignLeft);
+    optionLayout->addWidget(m_reportSaved, 0, Qt::AlignLeft);
     layout->addWidget(options);
     auto *saveRow = new QHBoxLayout;
     saveRow->addStretch();
     saveRow->addWidget(m_keepBoth);
     saveRow->addWidget(m_save);
     layout->addLayout(saveRow);
-    setMinimumWidth(300);
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
 
     for (QCheckBox *box : {m_keepAmount, m_keepRemark, m_askBeforeSaving, m_reportSaved})
         StoreCheckBoxSetting(box, m_context.dm); // yCheckBox7Click
@@ -147,42 +148,22 @@ void TForm6::Action1Execute()
     if (m_askBeforeSaving->isChecked()
         && !prompter.ask(this, QStringLiteral("确定要保存这条压岁钱记录吗？"), Prompter::Icon::Question))
         return;
-    writeGift(baby, amount);
-    afterSave();
+    // The page reads its list again, so the row takes its place in the list's order,
+    // and only when it lies in the year the list shows.
+    const QDate date = m_date->date();
+    afterSave(InsertGift(m_context.dm, {baby, date, amount, m_remark->text()}), date);
     if (m_reportSaved->isChecked())
         prompter.show(this, QStringLiteral("压岁钱记录保存成功"), Prompter::Icon::Information);
 }
 
-void TForm6::writeGift(int baby, double amount)
-{
-    // Through the grid's dataset, so the new row shows in the grid at once.
-    Dataset &ds = m_context.dm.ADOQyasuiqian;
-    const QStringList fields{QStringLiteral("xmid"), QStringLiteral("datee"), QStringLiteral("jine"),
-                             QStringLiteral("beizhu")};
-    const QVariantList values{baby, m_date->date(), amount, m_remark->text()};
-    if (!ds.isOpen()) {
-        InsertGift(m_context.dm, values);
-        return;
-    }
-    ds.append();
-    try {
-        for (int i = 0; i < fields.size(); ++i)
-            ds.setField(fields[i], values[i]);
-        ds.post();
-    } catch (const DbError &) {
-        ds.cancel(); // no half-made row stays in the grid
-        throw;
-    }
-}
-
-void TForm6::afterSave()
+void TForm6::afterSave(qint64 id, const QDate &date)
 {
     // Each captionless box beside a field keeps that field for the next entry.
     if (!m_keepAmount->isChecked())
         m_amount->setValue(0);
     if (!m_keepRemark->isChecked())
         m_remark->clear();
-    Q_EMIT giftSaved();
+    Q_EMIT giftSaved(id, date);
     m_amount->setFocus();
     m_amount->selectAll();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QWidget>
 
 #include <functional>
@@ -23,8 +24,8 @@ public:
     ~TForm6() override;
 
 Q_SIGNALS:
-    /// A row was added to yasuiqian through the lucky-money grid's dataset.
-    void giftSaved();
+    /// A row was added to yasuiqian: its id and its date.
+    void giftSaved(qint64 id, const QDate &date);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -33,8 +34,7 @@ private:
     void FormShow();
     void CheckBox6Click(bool checked);
     void Action1Execute();
-    void writeGift(int baby, double amount);
-    void afterSave();
+    void afterSave(qint64 id, const QDate &date);
 
     AppContext &m_context;
     std::function<int()> m_babyId;

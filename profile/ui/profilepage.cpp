@@ -7,9 +7,11 @@
 #include "profile/lunarcalendar.h"
 #include "storage/datamodule.h"
 #include "storage/mediafolders.h"
+#include "storage/picturereader.h"
 #include "widgets/appcontext.h"
 #include "widgets/clickpanel.h"
 #include "widgets/datagrid.h"
+#include "widgets/gridactions.h"
 #include "widgets/icons.h"
 #include "widgets/modepair.h"
 
@@ -35,6 +37,12 @@
 namespace {
 
 const QString kSaved = QStringLiteral("数据保存成功");
+
+// The avatar is decoded at the pixels its frame shows, never larger.
+QSize avatarBound(const QLabel *avatar)
+{
+    return avatar->size() * avatar->devicePixelRatioF();
+}
 
 QToolButton *makeButton(const QString &objectName, const QString &text, QWidget *parent)
 {
@@ -88,9 +96,7 @@ ProfilePage::ProfilePage(AppContext &context, Shell &, QWidget *parent)
     connectHandlers();
     // The empty design state: today's dates and the default picture, if there is one.
     clearProfileControls(appClock().now());
-    QPixmap fallback(Media::defaultAvatarPath());
-    if (!fallback.isNull())
-        m_avatar->setPixmap(fallback);
+    showDefaultAvatar();
 }
 
 // ---- Building ----
@@ -162,6 +168,7 @@ QWidget *ProfilePage::buildProfileForm()
     m_avatar->setToolTip(QStringLiteral("双击更换图片"));
     m_avatar->setFixedSize(150, 180);
     m_avatar->setScaledContents(true); // the picture is stretched to the control
+    m_avatar->setAlignment(Qt::AlignCenter);
     m_avatar->setFrameShape(QFrame::StyledPanel);
     m_avatar->installEventFilter(this);
 
@@ -214,6 +221,7 @@ QWidget *ProfilePage::buildCustomFields()
                         {QStringLiteral("neirong"), QStringLiteral("内容"), 260}});
     m_grid->setDataset(&m_dm.ADOQxinxi);
     m_grid->horizontalHeader()->setStretchLastSection(true);
+    FollowCurrentRow(m_grid); // leaving a row writes it
     layout->addWidget(m_grid, 1);
     for (ClickPanel *panel : {m_browsePanel, m_modifyPanel})
         panel->setLook(Looks::kModeUnselectedBackground, Qt::black);
@@ -228,6 +236,10 @@ void ProfilePage::connectHandlers()
     connect(m_save, &QToolButton::clicked, this, Guarded(this, &ProfilePage::SpeedButton2Click));
     connect(m_saveFields, &QToolButton::clicked, this, Guarded(this, &ProfilePage::SpeedButton5Click));
     connect(m_birthDate, &QDateEdit::dateChanged, this, Guarded(this, &ProfilePage::DateTimePicker2Change));
+    // A date chosen anew replaces the stored text that could not be read.
+    connect(m_dueDate, &QDateEdit::dateChanged, this, [this] { m_unreadDates.removeAll(ProfileFields::DueDate); });
+    connect(m_birthDate, &QDateEdit::dateChanged, this, [this] { m_unreadDates.removeAll(ProfileFields::Birth); });
+    connect(m_birthTime, &QTimeEdit::timeChanged, this, [this] { m_unreadDates.removeAll(ProfileFields::Birth); });
 }
 
 bool ProfilePage::eventFilter(QObject *watched, QEvent *event)
@@ -252,27 +264,31 @@ void ProfilePage::tsNev2Show()
     if (m_selector->count() == 0)
         return;
     m_selector->setCurrentIndex(0);
-    m_currentBaby = m_selector->currentData().toInt();
-    m_name->setText(m_selector->currentText());
     RepairStoredDates(m_dm);
-    loadProfile();
-    showBirthDateText();
-    openCustomFields();
+    showBaby(0);
 }
 
 void ProfilePage::RzComboBox1Select()
 {
     const int index = m_selector->currentIndex();
-    if (index < 0)
-        return;
-    // Nothing of the baby shown before may stay on the page: were the load to stop at a
-    // bad value, a save would otherwise write the other baby's values under this name.
+    if (index >= 0)
+        showBaby(index);
+}
+
+void ProfilePage::showBaby(int index)
+{
+    // The page switches to the baby before anything is read, so that selector, name and
+    // the baby a save writes always agree; until every stored row has been read a save
+    // is refused.
+    m_profileLoaded = false;
+    m_unreadDates.clear();
     closeCustomFields();
-    clearProfileControls(appClock().now());
-    showAvatar(Media::defaultAvatarPath());
-    m_name->setText(m_selector->itemText(index));
     m_currentBaby = m_selector->itemData(index).toInt();
+    clearProfileControls(appClock().now());
+    m_name->setText(m_selector->itemText(index));
+    showDefaultAvatar();
     loadProfile();
+    m_profileLoaded = true;
     showBirthDateText();
     openCustomFields();
 }
@@ -287,17 +303,24 @@ void ProfilePage::SpeedButton1Click()
                                             "不然请不要新增，因为新增后的信息是不能删除的！");
     if (!m_context.prompter().ask(this, question, Prompter::Icon::Warning))
         return;
+    closeCustomFields();
     m_currentBaby = 0;
+    m_profileLoaded = true;
+    m_unreadDates.clear();
     const QDateTime now = appClock().now();
     clearProfileControls(now);
     m_selector->setCurrentIndex(-1);
-    closeCustomFields();
-    showAvatar(Media::defaultAvatarPath());
+    showDefaultAvatar();
     m_name->setFocus();
 }
 
 void ProfilePage::SpeedButton2Click()
 {
+    const QString refusal = saveRefusal();
+    if (!refusal.isEmpty()) {
+        m_context.prompter().show(this, refusal, Prompter::Icon::Warning);
+        return;
+    }
     const SaveResult result = SaveProfile(m_dm, m_currentBaby, m_name->text(), shownValues());
     if (result.outcome == SaveOutcome::NameMissing) {
         warnAboutName(QStringLiteral("请填写宝宝姓名！"));
@@ -341,10 +364,12 @@ void ProfilePage::Image10DblClick()
         QStringLiteral("图片文件 (*.jpg *.jpeg *.png *.bmp *.gif);;所有文件 (*)"));
     if (chosen.isEmpty())
         return;
-    // Checked before anything is copied, so that a file that is no picture never
-    // becomes a baby's avatar.
-    if (QImage(chosen).isNull()) {
-        m_context.prompter().show(this, QStringLiteral("无法读取图片文件 %1").arg(QDir::toNativeSeparators(chosen)),
+    // Decoded first, at the size it is shown at, so that a file that is no picture never
+    // becomes a baby's avatar and a large photo is never held at full size.
+    QString why;
+    const QImage picture = ReadPicture(chosen, avatarBound(m_avatar), &why);
+    if (picture.isNull()) {
+        m_context.prompter().show(this, QStringLiteral("无法读取图片文件 %1：%2").arg(QDir::toNativeSeparators(chosen), why),
                                   Prompter::Icon::Error);
         return;
     }
@@ -354,7 +379,7 @@ void ProfilePage::Image10DblClick()
         m_context.prompter().show(this, QStringLiteral("头像没有更换：%1").arg(error), Prompter::Icon::Error);
         return;
     }
-    showAvatar(AvatarPath(stored));
+    m_avatar->setPixmap(QPixmap::fromImage(picture));
 }
 
 void ProfilePage::DateTimePicker2Change()
@@ -374,8 +399,7 @@ void ProfilePage::fillSelector()
 
 void ProfilePage::loadProfile()
 {
-    // Rows apply in order; a stored value that cannot be shown raises DbError and the
-    // rows after it are not shown.
+    // Every row is applied; one that cannot be shown is reported and the rest still are.
     for (const ProfileRow &row : LoadProfileRows(m_dm, m_currentBaby))
         applyRow(row);
 }
@@ -385,12 +409,8 @@ void ProfilePage::applyRow(const ProfileRow &row)
     using namespace ProfileFields;
     if (row.name == Reason) {
         m_reason->setPlainText(row.value);
-    } else if (row.name == DueDate) {
-        m_dueDate->setDate(ReadProfileDate(row.name, row.value).date());
-    } else if (row.name == Birth) {
-        const QDateTime birth = ReadProfileDate(row.name, row.value);
-        m_birthDate->setDate(birth.date());
-        m_birthTime->setTime(birth.time());
+    } else if (row.name == DueDate || row.name == Birth) {
+        applyDate(row);
     } else if (row.name == Hospital) {
         m_hospital->setText(row.value);
     } else if (row.name == Weight) {
@@ -400,8 +420,41 @@ void ProfilePage::applyRow(const ProfileRow &row)
     } else if (row.name == Delivery) {
         m_delivery->setCurrentIndex(m_delivery->findText(row.value));
     } else if (row.name == Avatar) {
-        showAvatar(AvatarPath(row.value));
+        // The avatar is not written by 保存, so a missing picture is only reported.
+        QString error;
+        if (!showAvatar(AvatarPath(row.value), &error))
+            ReportTopLevelError(error);
     }
+}
+
+void ProfilePage::applyDate(const ProfileRow &row)
+{
+    const QDateTime value = ReadProfileDate(row.value);
+    if (!value.isValid()) {
+        m_unreadDates.append(row.name);
+        ReportTopLevelError(UnreadableDateText(row.name, row.value));
+        return;
+    }
+    // Set quietly: only a date the user chooses counts as a new one.
+    const QSignalBlocker due(m_dueDate), date(m_birthDate), time(m_birthTime);
+    if (row.name == ProfileFields::DueDate) {
+        m_dueDate->setDate(value.date());
+    } else {
+        m_birthDate->setDate(value.date());
+        m_birthTime->setTime(value.time());
+    }
+}
+
+QString ProfilePage::saveRefusal() const
+{
+    const QString name = m_selector->currentText();
+    if (!m_profileLoaded)
+        return QStringLiteral("宝宝“%1”的资料没有完整读出，为了不覆盖已保存的内容，现在不能保存。请重新选择宝宝再试")
+            .arg(name);
+    if (!m_unreadDates.isEmpty())
+        return QStringLiteral("宝宝“%1”保存的%2无法读出，为了不覆盖原来的内容，请先重新选择%2，再保存")
+            .arg(name, m_unreadDates.join(QStringLiteral("和")));
+    return {};
 }
 
 void ProfilePage::clearProfileControls(const QDateTime &now)
@@ -436,15 +489,27 @@ void ProfilePage::showBirthDateText()
     m_lunar->setText(BirthDateText(QDateTime(m_birthDate->date(), QTime(0, 0))));
 }
 
-void ProfilePage::showAvatar(const QString &path)
+bool ProfilePage::showAvatar(const QString &path, QString *error)
 {
     const QString shown = QDir::toNativeSeparators(path);
-    if (!QFileInfo(path).isFile())
-        throw DbError(QStringLiteral("找不到图片文件 %1").arg(shown));
-    const QPixmap picture(path);
-    if (picture.isNull())
-        throw DbError(QStringLiteral("无法读取图片文件 %1").arg(shown));
-    m_avatar->setPixmap(picture);
+    QString why;
+    const QImage picture = QFileInfo(path).isFile() ? ReadPicture(path, avatarBound(m_avatar), &why) : QImage();
+    if (picture.isNull()) {
+        m_avatar->clear();
+        m_avatar->setText(QStringLiteral("没有头像"));
+        if (error)
+            *error = QFileInfo(path).isFile() ? QStringLiteral("无法读取图片文件 %1：%2").arg(shown, why)
+                                              : QStringLiteral("找不到图片文件 %1").arg(shown);
+        return false;
+    }
+    m_avatar->setPixmap(QPixmap::fromImage(picture));
+    return true;
+}
+
+void ProfilePage::showDefaultAvatar()
+{
+    // A missing default picture leaves the frame empty; it is no reason to stop.
+    showAvatar(Media::defaultAvatarPath());
 }
 
 void ProfilePage::openCustomFields()

@@ -50,13 +50,20 @@ private:
     void DateTimePicker2Change();
 
     void fillSelector();
+    /// Shows the baby at index of the selector: nothing of the baby shown before stays.
+    void showBaby(int index);
     void loadProfile();
     void applyRow(const ProfileRow &row);
+    void applyDate(const ProfileRow &row);
+    /// Why the shown profile must not be saved over the stored one; empty when it may.
+    QString saveRefusal() const;
     void clearProfileControls(const QDateTime &now);
     ProfileValues shownValues() const;
     void showBirthDateText();
-    /// Loads a picture into Image10; a missing or unreadable file raises DbError.
-    void showAvatar(const QString &path);
+    /// Loads a picture into Image10, decoded at the size it is shown at. A missing or
+    /// unreadable file leaves the frame empty; false with the reason in error.
+    bool showAvatar(const QString &path, QString *error = nullptr);
+    void showDefaultAvatar();
     void openCustomFields();
     void closeCustomFields();
     void commitGridEditor();
@@ -67,6 +74,12 @@ private:
     bool m_shown = false;
     // The baby whose profile the page shows; 0 while a new, unsaved baby is entered.
     int m_currentBaby = 0;
+    // False while the shown baby's stored rows have not all been read: a save would write
+    // empty or made-up values over them.
+    bool m_profileLoaded = true;
+    // Stored dates of the shown baby that read as no date, by field; a field leaves the
+    // list once the user chooses its date anew.
+    QStringList m_unreadDates;
 
     QComboBox *m_selector = nullptr;      // RzComboBox1
     QLineEdit *m_name = nullptr;          // RzEdit1

@@ -242,12 +242,12 @@ void TForm33::CheckDueReminders()
     if (m_checking)
         return;
     const QScopedValueRollback<bool> busy(m_checking, true);
-    try {
-        if (!m_scheduler.CheckDueReminders().isEmpty())
-            Q_EMIT remindersFired();
-    } catch (const DbError &e) {
-        ReportTopLevelError(e.text());
-    }
+    QString error;
+    // What went off is shown before a failure of the same check is reported.
+    if (!m_scheduler.CheckDueReminders(&error).isEmpty())
+        Q_EMIT remindersFired();
+    if (!error.isEmpty())
+        ReportTopLevelError(error);
 }
 
 QDateTime TForm33::chosenMoment() const

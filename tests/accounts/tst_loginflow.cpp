@@ -2,6 +2,7 @@
 #include "accounts/ui/accountwindows.h"
 #include "accounts/ui/tform29.h"
 #include "app/tform1.h"
+#include "base/toplevel.h"
 #include "tests/accounts/modaldriver.h"
 #include "tests/support/fakeclock.h"
 #include "tests/support/fakeservices.h"
@@ -52,6 +53,30 @@ class TstLoginFlow : public QObject
 
 private Q_SLOTS:
     void initTestCase() { QApplication::setApplicationDisplayName(QStringLiteral("Pipalu")); }
+
+    void withoutADatabaseTheLoginFollowsWithoutMoreMessages()
+    {
+        // Start-up has already said why the database did not open; the login window
+        // still guards the main window and reports nothing of its own.
+        FakeClock clock;
+        TDM dm; // never connected
+        FakeServices fakes;
+        AppContext context{dm, fakes.services(), InstallationSettings{}};
+        TForm1 form{context};
+        AccountWindows windows{context, form};
+        QStringList reported;
+        SetTopLevelErrorSink([&](const QString &text) { reported.append(text); });
+        ModalDriver driver;
+        driver.expect(QStringLiteral("Form29"), [](QDialog *w) {
+            QMetaObject::invokeMethod(w->findChild<QTimer *>(QStringLiteral("Timer1")), "timeout"); // the auto-fill tick
+            w->accept();
+        });
+        form.show();
+        QTRY_VERIFY(driver.done());
+        QVERIFY(driver.unexpected.isEmpty());
+        SetTopLevelErrorSink({});
+        QCOMPARE(reported + fakes.prompter.texts(), QStringList());
+    }
 
     void startUpLogOutAndExit()
     {

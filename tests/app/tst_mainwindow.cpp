@@ -1,12 +1,22 @@
 #include "app/startup.h"
 #include "app/tform1.h"
+#include "storage/database.h"
 #include "storage/programlayout.h"
 #include "tests/support/fakeservices.h"
 #include "widgets/clickpanel.h"
+#include "widgets/icons.h"
+#include "widgets/uistate.h"
 #include "widgets/recordpage.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QImage>
 #include <QLabel>
 #include <QStackedWidget>
@@ -144,6 +154,64 @@ private Q_SLOTS:
         QCOMPARE(f.form().currentPageName(), QStringLiteral("tsNev2"));
         QTest::mouseClick(f.form().findChild<QWidget *>(QStringLiteral("ToolButton5")), Qt::LeftButton);
         QCOMPARE(f.hookCalls, (QStringList{QStringLiteral("clear"), QStringLiteral("login:tsNev10")}));
+        // The home page has no entry in the strip: the page left is no longer highlighted.
+        for (const char *nav : {"nev1", "nev2", "nev3"})
+            QVERIFY2(!looksSelected(f.panel(nav)), nav);
+        QTest::mouseClick(f.panel("nev4"), Qt::LeftButton);
+        QTest::mouseClick(f.form().findChild<QWidget *>(QStringLiteral("ToolButton3")), Qt::LeftButton); // 首页
+        QCOMPARE(f.form().currentPageName(), QStringLiteral("tsNev10"));
+        QVERIFY(!looksSelected(f.panel("nev4")));
+    }
+
+    void goingToTheTrayPutsEverySavedRecordIntoTheDatabaseFile()
+    {
+        Fixture f;
+        f.form().setTrayAvailable(true);
+        f.form().show();
+        f.dm().RunSql(QStringLiteral("insert into bb (xingming) values ('托盘里')"));
+        const QString wal = f.dir.filePath(QStringLiteral("bbfile50.dat-wal"));
+        QVERIFY(QFileInfo(wal).size() > 0); // saved, but in the log only
+        f.form().close(); // to the tray
+        QCOMPARE(QFileInfo(wal).size(), 0);
+
+        // The database file alone, as a parent would copy it, holds the record.
+        QTemporaryDir copy;
+        QVERIFY(QFile::copy(f.dir.filePath(QStringLiteral("bbfile50.dat")), copy.filePath(QStringLiteral("bbfile50.dat"))));
+        TDM other;
+        QString error;
+        QVERIFY2(other.DataModuleCreate(copy.filePath(QStringLiteral("bbfile50.dat")),
+                                        InstallationSettings::defaultDatabasePassword(), &error),
+                 qPrintable(error));
+        QCOMPARE(other.BabyNames(), QStringList{QStringLiteral("托盘里")});
+
+        // Its size and place come back at the next start.
+        f.form().showFromTray();
+        f.form().resize(900, 640);
+        f.form().hideToTray();
+        Fixture next;
+        QVERIFY(next.form().restoreWindowGeometry());
+        QCOMPARE(next.form().size(), QSize(900, 640));
+    }
+
+    void aRowStillBeingEditedIsWrittenBeforeTheProgramEnds()
+    {
+        Fixture f;
+        f.dm().RunSql(QStringLiteral("insert into bb (xingming) values ('小明')"));
+        f.dm().RunSql(QStringLiteral("insert into xiaofei (xmid, datee, xingmu, jine, beizhu) values (1, ?, '奶粉', 10, '')"),
+                      {QDate::currentDate()});
+        f.form().show();
+        f.form().showPage(QStringLiteral("tsNev3"));
+        QCOMPARE(f.dm().ADOQxiaofei.recordCount(), 1);
+        QTest::mouseClick(f.panel("xxms4"), Qt::LeftButton); // modify mode
+        auto *grid = f.form().findChild<QAbstractItemView *>(QStringLiteral("DBGridEh2"));
+        const int remark = f.dm().ADOQxiaofei.fieldIndex(QStringLiteral("beizhu"));
+        QVERIFY(grid->model()->setData(grid->model()->index(0, remark), QStringLiteral("退出前写好")));
+        f.fakes.prompter.answers.enqueue(true);
+        f.form().exitProgram();
+        Query q(f.dm().db());
+        q.setSql(QStringLiteral("select beizhu from xiaofei"));
+        q.open();
+        QCOMPARE(q.text(QStringLiteral("beizhu")), QStringLiteral("退出前写好"));
     }
 
     void headerPictureClickStoresItsDigit()
@@ -163,17 +231,40 @@ private Q_SLOTS:
         QCOMPARE(f.dm().ReadSetting(QStringLiteral("image15")), QStringLiteral("3")); // nothing stored
     }
 
-    void connectionFailureIsShownOnceAndTheWindowStillOpens()
+    void connectionFailureIsShownOnceWithItsCauseAndTheWindowStillOpens()
     {
         Fixture f(false);
+        const QString missing = QDir(f.dir.path()).filePath(QStringLiteral("bbfile50.dat"));
         QCOMPARE(f.fakes.prompter.texts(),
-                 QStringList{QStringLiteral("程序有误，请联系开发者（") + InstallationSettings::defaultMakerUrl()
-                             + QStringLiteral("）")});
+                 QStringList{QStringLiteral("程序有误，请联系开发者（") + OpenProblemText(OpenProblem::Missing, missing)
+                             + QStringLiteral("。") + InstallationSettings::defaultMakerUrl() + QStringLiteral("）")});
         QCOMPARE(f.fakes.prompter.shown.first().icon, Prompter::Icon::Error);
         QVERIFY(!f.dm().isConnected());
+        QVERIFY(!QFileInfo::exists(missing));
         f.form().show();
         QVERIFY(f.form().isVisible());
         QTRY_COMPARE(f.hookCalls.size(), 1); // the login still follows
+        QCOMPARE(f.fakes.prompter.shown.size(), 1); // and nothing else is reported
+    }
+
+    void aDamagedDatabaseIsNamedAndLeftAsItIs()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bbfile50.dat"));
+        QFile empty(path);
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        empty.close();
+        SetProgramFolderForTesting(dir.path());
+        {
+            FakeServices fakes;
+            StartUp app(fakes.services());
+            app.createWindows();
+            QVERIFY2(fakes.prompter.last().contains(QStringLiteral("文件是空的")), qPrintable(fakes.prompter.last()));
+            QVERIFY(!app.dataModule().isConnected());
+        }
+        SetProgramFolderForTesting({});
+        QCOMPARE(QFileInfo(path).size(), 0);
+        QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("bbfile50.dat*")}), QStringList{QStringLiteral("bbfile50.dat")});
     }
 
     void databaseErrorsReachTheTopLevelHandler()
@@ -222,6 +313,41 @@ private Q_SLOTS:
         QAction *about = f.form().findChild<QAction *>(QStringLiteral("N32"));
         about->trigger();
         QCOMPARE(f.fakes.desktop.urls, QList<QUrl>{QUrl(InstallationSettings::defaultMakerUrl())});
+        QVERIFY(f.fakes.prompter.shown.isEmpty());
+        // Without a browser the address is shown, so that it can be typed elsewhere.
+        f.fakes.desktop.browserStarts = false;
+        about->trigger();
+        QVERIFY(f.fakes.prompter.last().contains(InstallationSettings::defaultMakerUrl()));
+        QCOMPARE(f.fakes.prompter.shown.last().icon, Prompter::Icon::Information);
+    }
+
+    void qtsOwnDialogsSpeakChinese()
+    {
+        QVERIFY2(InstallQtChineseTranslation(), "qt6-translations-l10n is not installed");
+        QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
+        QFileDialog chooser;
+        chooser.setOption(QFileDialog::DontUseNativeDialog);
+        auto *fileName = chooser.findChild<QLabel *>(QStringLiteral("fileNameLabel"));
+        QVERIFY(fileName);
+        QVERIFY2(fileName->text().contains(QStringLiteral("文件")), qPrintable(fileName->text()));
+        QLineEdit edit;
+        std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+        QStringList texts;
+        for (QAction *action : menu->actions())
+            texts.append(action->text());
+        QVERIFY2(texts.join(u' ').contains(QStringLiteral("粘贴")), qPrintable(texts.join(u' ')));
+        QCalendarWidget calendar;
+        calendar.ensurePolished();
+        QCOMPARE(calendar.locale().monthName(1), QStringLiteral("一月"));
+    }
+
+    void windowsWithoutAParentCarryTheProgramsIcon()
+    {
+        ApplyApplicationLook();
+        QWidget entryWindow;
+        QVERIFY(!entryWindow.windowIcon().isNull());
+        QCOMPARE(entryWindow.windowIcon().pixmap(32).toImage(), Icons::application().pixmap(32).toImage());
     }
 };
 

@@ -97,6 +97,42 @@ private Q_SLOTS:
         QCOMPARE(SettingIsChecked(value), checked);
     }
 
+    void storedDatesReadInTheCommonForms_data()
+    {
+        QTest::addColumn<QString>("format"); // the current short date format
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDateTime>("expected");
+        const QDateTime may3(QDate(2010, 5, 3), QTime(0, 0));
+        const QDateTime may3At(QDate(2010, 5, 3), QTime(8, 30, 5));
+        const QString ymd = QStringLiteral("yyyy/M/d");
+        QTest::newRow("current form") << ymd << QStringLiteral("2010/5/3 8:30:05") << may3At;
+        QTest::newRow("year first, hyphens") << ymd << QStringLiteral("2010-05-03 08:30:05") << may3At;
+        QTest::newRow("year first, dots") << ymd << QStringLiteral("2010.5.3") << may3;
+        QTest::newRow("Chinese") << ymd << QStringLiteral("2010年5月3日") << may3;
+        QTest::newRow("day first") << ymd << QStringLiteral("03.05.2010 08:30:05") << may3At;
+        QTest::newRow("day first, slashes") << QStringLiteral("d/M/yyyy") << QStringLiteral("3/5/2010") << may3;
+        QTest::newRow("month first where the format says so")
+            << QStringLiteral("M/d/yyyy") << QStringLiteral("5/3/2010 8:30:05 AM") << may3At;
+        QTest::newRow("day above twelve decides") << QStringLiteral("M/d/yyyy") << QStringLiteral("13/5/2010")
+                                                  << QDateTime(QDate(2010, 5, 13), QTime(0, 0));
+        QTest::newRow("afternoon") << ymd << QStringLiteral("2010-5-3 下午 3:05:00")
+                                   << QDateTime(QDate(2010, 5, 3), QTime(15, 5));
+        QTest::newRow("PM") << ymd << QStringLiteral("2010-5-3 12:15 PM") << QDateTime(QDate(2010, 5, 3), QTime(12, 15));
+        QTest::newRow("not a date") << ymd << QStringLiteral("明天") << QDateTime();
+        QTest::newRow("no such day") << ymd << QStringLiteral("2010-2-30") << QDateTime();
+        QTest::newRow("two-digit year") << ymd << QStringLiteral("3/5/10") << QDateTime();
+        QTest::newRow("bad time") << ymd << QStringLiteral("2010-5-3 25:00:00") << QDateTime();
+    }
+    void storedDatesReadInTheCommonForms()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, text);
+        QFETCH(QDateTime, expected);
+        DateFormats::setForTesting(format, QStringLiteral("H:mm:ss"));
+        QCOMPARE(DateFormats::readDateTimeLeniently(text), expected);
+        DateFormats::setForTesting({}, {});
+    }
+
     void dateFormatsRoundTrip()
     {
         DateFormats::setForTesting(QStringLiteral("yyyy/M/d"), QStringLiteral("H:mm:ss"));

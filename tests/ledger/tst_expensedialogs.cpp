@@ -1,5 +1,6 @@
 #include "widgets/clickpanel.h"
 #include "ledger/money.h"
+#include "ledger/ui/expensechartspanel.h"
 #include "ledger/ui/tform3.h"
 #include "ledger/ui/tform5.h"
 #include "tests/ledger/expensepagefixture.h"
@@ -7,12 +8,16 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QToolButton>
 
 class TstExpenseDialogs : public QObject
@@ -90,8 +95,13 @@ private Q_SLOTS:
         QCOMPARE(q.text(QStringLiteral("xingmu")), QStringLiteral("尿布"));
         QCOMPARE(q.number(QStringLiteral("jine")), 12.5);
         QCOMPARE(q.text(QStringLiteral("beizhu")), QStringLiteral("大包"));
-        QCOMPARE(f.listedIds().last(), int(q.integer(QStringLiteral("id"))));
-        QCOMPARE(f.grid()->currentIndex().row(), f.listedIds().size() - 1);
+        // The list keeps its order (newest first): the new row stands among this day's
+        // rows, as the current row, and is not selected.
+        const int id = int(q.integer(QStringLiteral("id")));
+        const int row = f.listedIds().indexOf(id);
+        QVERIFY(row >= 0 && row < 2 + 1);
+        QCOMPARE(f.grid()->currentIndex().row(), row);
+        QVERIFY(f.grid()->selectionModel()->selectedRows().isEmpty());
         QCOMPARE(f.page->footer()->value(QStringLiteral("jine")).toDouble(), 72.5);
         QVERIFY(f.caption(QStringLiteral("RzPanel105")).contains(MoneyText(22.5)));
         QVERIFY(f.fake.prompter.shown.isEmpty()); // no options checked: no questions, no report
@@ -100,6 +110,77 @@ private Q_SLOTS:
         QCOMPARE(form.projectBox()->currentText(), QString());
         QCOMPARE(child<QDoubleSpinBox>(form, "cxCalcEdit1")->value(), 0.0);
         QCOMPARE(child<QLineEdit>(form, "Edit1")->text(), QString());
+    }
+
+    void savedRowsFollowThePeriodAndNeverStaySelected()
+    {
+        ExpensePageFixture f;
+        f.addExpenses();
+        f.open(); // this month, newest first
+        TForm3 &form = openEntry(f);
+        auto *date = child<QDateEdit>(form, "DateTimePicker1");
+        for (int day : {3, 5, 7}) {
+            date->setDate(QDate(2024, 2, day));
+            fill(form, QStringLiteral("奶粉"), day, QString());
+            save(form);
+        }
+        QCOMPARE(f.listedIds(), (QList<int>{2, 1, 11, 10, 9, 3}));
+        QCOMPARE(f.grid()->currentIndex().row(), 2); // the last one entered
+        QVERIFY(f.grid()->selectionModel()->selectedRows().isEmpty());
+        QTest::mouseClick(f.find<QToolButton>(QStringLiteral("SpeedButton6")), Qt::LeftButton); // 删除
+        QCOMPARE(f.fake.prompter.last(), QStringLiteral("请单击选择单条数据,Ctrl+单击选择多条数据,shift+单击选择连续多条数据"));
+        QCOMPARE(f.t.count(QStringLiteral("xiaofei")), 11);
+
+        // Last year's expense is stored but lies outside this month: not listed, not summed.
+        const double sum = f.page->footer()->value(QStringLiteral("jine")).toDouble();
+        date->setDate(QDate(2023, 5, 5));
+        fill(form, QStringLiteral("奶粉"), 99, QString());
+        save(form);
+        QCOMPARE(f.t.count(QStringLiteral("xiaofei")), 12);
+        QCOMPARE(f.listedIds().size(), 6);
+        QCOMPARE(f.page->footer()->value(QStringLiteral("jine")).toDouble(), sum);
+    }
+
+    void aBabysFirstExpenseShowsInTheCharts()
+    {
+        ExpensePageFixture f;
+        f.addExpenses();
+        f.open();
+        f.choose(QStringLiteral("RzComboBox2"), QStringLiteral("小红"));
+        auto *dayYear = f.find<QComboBox>(QStringLiteral("RzComboBox16"));
+        auto *monthYear = f.find<QComboBox>(QStringLiteral("RzComboBox18"));
+        QCOMPARE(dayYear->currentText(), QStringLiteral("2024年"));
+        // A baby with no expense at all: empty year lists until the first one is saved.
+        f.t.addBaby(QStringLiteral("小刚"));
+        f.page->pageShown();
+        f.choose(QStringLiteral("RzComboBox2"), QStringLiteral("小刚"));
+        QCOMPARE(dayYear->count(), 0);
+        TForm3 &form = openEntry(f);
+        child<QDateEdit>(form, "DateTimePicker1")->setDate(QDate(2023, 11, 2));
+        fill(form, QStringLiteral("奶粉"), 45, QString());
+        save(form);
+        QCOMPARE(dayYear->currentText(), QStringLiteral("2023年"));
+        QCOMPARE(monthYear->currentText(), QStringLiteral("2023年"));
+        QCOMPARE(f.find<QComboBox>(QStringLiteral("RzComboBox11"))->currentText(), QStringLiteral("2023年"));
+        QCOMPARE(f.find<QLabel>(QStringLiteral("RzPanel121"))->text(), ChartTotalText(45));
+    }
+
+    void entryWindowHasRoomForChineseTexts()
+    {
+        ExpensePageFixture f;
+        f.open();
+        TForm3 &form = openEntry(f);
+        const int character = form.fontMetrics().horizontalAdvance(QStringLiteral("汉"));
+        QVERIFY(form.projectBox()->lineEdit()->width() >= 12 * character);
+        QVERIFY(child<QLineEdit>(form, "Edit1")->width() >= 24 * character);
+        // The longest date of the format fits with a margin before the drop-down button.
+        auto *date = child<QDateEdit>(form, "DateTimePicker1");
+        date->setDate(QDate(2088, 12, 28));
+        QStyleOptionSpinBox option;
+        option.initFrom(date);
+        option.subControls = QStyle::SC_SpinBoxEditField;
+        const QRect field = date->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxEditField, date);
+        QVERIFY(field.width() >= date->fontMetrics().horizontalAdvance(date->text()) + 8);
     }
 
     void savingRefusesIncompleteInput_data()
@@ -322,6 +403,10 @@ private Q_SLOTS:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
         QVERIFY(!pick.isVisible());
         QCOMPARE(f.t.dm.ADOQxiaofei.field(QStringLiteral("xingmu")).toString(), QStringLiteral("玩具"));
+        // The cell editor still open on the row shows the new name at once.
+        auto *editorText = button->parentWidget()->findChild<QLineEdit *>();
+        QVERIFY(editorText);
+        QCOMPARE(editorText->text(), QStringLiteral("玩具"));
         Query q(f.t.db());
         q.setSql(QStringLiteral("select xingmu from xiaofei where id = 1"));
         q.open();

@@ -5,12 +5,15 @@
 #include "widgets/gridsnapshot.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -81,6 +84,26 @@ private Q_SLOTS:
         QCOMPARE(cells.size(), 2);
         QCOMPARE(cells.at(0).toArray().at(0).toString(), QStringLiteral("宝宝"));
         QCOMPARE(cells.at(1).toArray(), (QJsonArray{QStringLiteral("合计"), QJsonValue(), QJsonValue(), 0.0, QJsonValue()}));
+    }
+
+    void exportStartsInTheDocumentsFolderThenTheLastOneUsed()
+    {
+        ExpensePageFixture f;
+        f.addExpenses();
+        f.open();
+        QTest::mouseClick(f.find<QToolButton>(QStringLiteral("SpeedButton4")), Qt::LeftButton); // cancelled
+        const QFileInfo first(f.fake.files.suggestedNames.last());
+        QCOMPARE(first.fileName(), QStringLiteral("宝宝成长消费.xls"));
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QCOMPARE(first.absolutePath(), QFileInfo(documents).isDir() ? documents : QDir::homePath());
+        QVERIFY(!first.absoluteFilePath().startsWith(f.t.dir.path())); // never beside the database
+
+        QTemporaryDir dir;
+        QCOMPARE(exportPage(f, dir.filePath(QStringLiteral("2024/账.xls"))).left(4), QStringLiteral("导出失败"));
+        QDir().mkpath(dir.filePath(QStringLiteral("2024")));
+        QCOMPARE(exportPage(f, dir.filePath(QStringLiteral("2024/账.xls"))), QStringLiteral("数据成功导出"));
+        QTest::mouseClick(f.find<QToolButton>(QStringLiteral("SpeedButton4")), Qt::LeftButton); // cancelled
+        QCOMPARE(f.fake.files.suggestedNames.last(), dir.filePath(QStringLiteral("2024/宝宝成长消费.xls")));
     }
 
     void cancelledOrFailedExportWritesNothing()

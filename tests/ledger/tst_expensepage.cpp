@@ -4,12 +4,16 @@
 #include "ledger/ui/expensechartspanel.h"
 #include "ledger/ui/tform3.h"
 #include "tests/ledger/expensepagefixture.h"
+#include "widgets/clickpanel.h"
 #include "widgets/gridfooter.h"
 
 #include <QDateEdit>
 #include <QFrame>
+#include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -278,6 +282,103 @@ private Q_SLOTS:
         const auto buttons = dialog->findChildren<QPushButton *>();
         QTest::mouseClick(buttons.first(), Qt::LeftButton);
         QCOMPARE(f.fake.prompter.last(), QStringLiteral("找不到“没有”"));
+    }
+
+    void readsOnA1280By800Screen()
+    {
+        // The page as a maximised main window on a 1280 × 800 screen leaves it.
+        ExpensePageFixture f;
+        f.addExpenses();
+        for (int d = 1; d <= 19; ++d)
+            f.addExpense(f.baby, QDateTime(QDate(2024, 2, d), QTime(0, 0)), QStringLiteral("奶粉"), 1000 + d);
+        f.RecordPageFixture::open(1270, 540);
+        auto *day = f.find<BarChartView>(QStringLiteral("Chart1"));
+        QVERIFY2(day->height() >= 170, qPrintable(QString::number(day->height())));
+        QVERIFY(f.grid()->viewport()->height() >= 8 * f.grid()->verticalHeader()->defaultSectionSize());
+        // Every day's value stands in the legend, clear of the bars.
+        const QList<QRectF> entries = day->legendEntryRects();
+        QCOMPARE(entries.size(), 29);
+        QCoreApplication::processEvents(); // the chart lays itself out on its next event
+        const QRectF plot = day->chart()->plotArea();
+        for (const QRectF &entry : entries) {
+            QVERIFY(day->rect().contains(entry.toRect()));
+            QVERIFY(!entry.intersects(plot));
+        }
+        // The amounts of a selected row turn white on the highlight.
+        clickRow(f.grid(), 0);
+        const int jine = f.t.dm.ADOQxiaofei.fieldIndex(QStringLiteral("jine"));
+        auto redIn = [&](int row) {
+            const QImage cell = f.grid()->viewport()->grab(f.grid()->visualRect(f.grid()->model()->index(row, jine))).toImage();
+            for (int y = 0; y < cell.height(); ++y)
+                for (int x = 0; x < cell.width(); ++x)
+                    if (cell.pixelColor(x, y).red() > 200 && cell.pixelColor(x, y).green() < 80 && cell.pixelColor(x, y).blue() < 80)
+                        return true;
+            return false;
+        };
+        QVERIFY(!redIn(0));
+        QVERIFY(redIn(1));
+    }
+
+    void aRowIsEditedAsAWholeAndEscTakesItBack()
+    {
+        ExpensePageFixture f;
+        f.addExpenses();
+        f.open(); // this month: ids 2, 1, 3
+        QTest::mouseClick(f.find<ClickPanel>(QStringLiteral("xxms4")), Qt::LeftButton); // modify mode
+        DataGrid *grid = f.grid();
+        Dataset &ds = f.t.dm.ADOQxiaofei;
+        const int remark = ds.fieldIndex(QStringLiteral("beizhu"));
+        const int amount = ds.fieldIndex(QStringLiteral("jine"));
+        auto stored = [&](int id) {
+            Query q(f.t.db());
+            q.setSql(QStringLiteral("select beizhu, jine from xiaofei where id = ?"));
+            q.open({id});
+            return q.text(QStringLiteral("beizhu")) + u'/' + QString::number(q.number(QStringLiteral("jine")));
+        };
+        clickRow(grid, 0);
+        QVERIFY(grid->model()->setData(grid->model()->index(0, remark), QStringLiteral("改了")));
+        QVERIFY(grid->model()->setData(grid->model()->index(0, amount), 99.0));
+        QCOMPARE(stored(2), QStringLiteral("下午/20")); // pending, not written cell by cell
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Escape);
+        QCOMPARE(ds.value(0, remark).toString(), QStringLiteral("下午"));
+        QCOMPARE(ds.value(0, amount).toDouble(), 20.0);
+        QCOMPARE(stored(2), QStringLiteral("下午/20"));
+
+        // A row the table refuses keeps the grid on it, with the reason shown.
+        QVERIFY(grid->model()->setData(grid->model()->index(0, remark), QString(300, u'长')));
+        clickRow(grid, 2);
+        QVERIFY2(f.errors.value(0).contains(QStringLiteral("文本太长")), qPrintable(f.errors.value(0)));
+        QCOMPARE(grid->currentIndex().row(), 0);
+        QCOMPARE(ds.currentRow(), 0);
+        QTest::keyClick(grid, Qt::Key_Escape);
+        clickRow(grid, 2);
+        QCOMPARE(ds.currentRow(), 2);
+        QCOMPARE(stored(2), QStringLiteral("下午/20"));
+    }
+
+    void splitterPositionsAreRemembered()
+    {
+        QList<int> moved;
+        {
+            ExpensePageFixture f;
+            f.open();
+            auto *body = f.find<ExpenseChartsPanel>(QStringLiteral("ExpenseChartsPanel"))->parentWidget();
+            auto *splitter = qobject_cast<QSplitter *>(body);
+            QVERIFY(splitter);
+            const QList<int> before = splitter->sizes();
+            QSplitterHandle *handle = splitter->handle(1);
+            const QPoint from = handle->rect().center();
+            QTest::mousePress(handle, Qt::LeftButton, {}, from);
+            QTest::mouseMove(handle, from - QPoint(0, 60));
+            QTest::mouseRelease(handle, Qt::LeftButton, {}, from - QPoint(0, 60));
+            moved = splitter->sizes();
+            QVERIFY(moved != before);
+        }
+        ExpensePageFixture again; // the next start
+        again.open();
+        auto *splitter = qobject_cast<QSplitter *>(again.find<ExpenseChartsPanel>(QStringLiteral("ExpenseChartsPanel"))->parentWidget());
+        QCOMPARE(splitter->sizes(), moved);
     }
 
     void entryNeedsABaby()

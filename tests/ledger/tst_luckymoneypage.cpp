@@ -254,8 +254,11 @@ private Q_SLOTS:
         QCOMPARE(q.dateTime(QStringLiteral("datee")), QDateTime(QDate(2024, 2, 20), QTime(0, 0)));
         QCOMPARE(q.number(QStringLiteral("jine")), 88.8);
         QCOMPARE(q.text(QStringLiteral("beizhu")), QStringLiteral("阿姨"));
-        QCOMPARE(f.listedIds().last(), int(q.integer(QStringLiteral("id"))));
-        QCOMPARE(f.grid()->currentIndex().row(), f.listedIds().size() - 1);
+        // Newest first: the new gift heads the list as its current row, not selected.
+        const int id = int(q.integer(QStringLiteral("id")));
+        QCOMPARE(f.listedIds().first(), id);
+        QCOMPARE(f.grid()->currentIndex().row(), 0);
+        QVERIFY(f.grid()->selectionModel()->selectedRows().isEmpty());
         QCOMPARE(f.footerSum(), 1739.3);
         QCOMPARE(f.chart()->barValues().last(), 938.8);
         QCOMPARE(f.chartTotal(), ChartTotalText(1739.3));
@@ -264,14 +267,30 @@ private Q_SLOTS:
         QCOMPARE(child<QDoubleSpinBox>(form, "cxCalcEdit1")->value(), 0.0);
         QCOMPARE(child<QLineEdit>(form, "Edit1")->text(), QString());
 
-        // A gift that opens a new year has its bar at once; the year filter, built
-        // once per run, does not offer that year yet.
+        // A gift that opens a new year has its bar and its item in the year filter at
+        // once; the filter keeps its choice.
         date->setDate(QDate(2025, 1, 29));
         fill(form, 100, QString());
         save(form);
         QCOMPARE(f.chart()->barLabels().last(), QStringLiteral("2025年"));
-        QCOMPARE(f.items(f.find<QComboBox>(QStringLiteral("RzComboBox20"))), kFilterOf小明);
+        QCOMPARE(f.items(f.find<QComboBox>(QStringLiteral("RzComboBox20"))), kFilterOf小明 + QStringList{QStringLiteral("2025年")});
+        QCOMPARE(f.find<QComboBox>(QStringLiteral("RzComboBox20"))->currentText(), QStringLiteral("全部"));
         QCOMPARE(date->date(), QDate(2025, 1, 29)); // the date stays for the next gift
+
+        // With a year chosen, a gift of another year is stored but not listed or summed.
+        f.choose(QStringLiteral("RzComboBox20"), QStringLiteral("2023年"));
+        const QList<int> listed = f.listedIds();
+        fill(form, 5, QString());
+        save(form);
+        QCOMPARE(f.listedIds(), listed);
+        QCOMPARE(f.footerSum(), 600.5);
+        QCOMPARE(f.find<QComboBox>(QStringLiteral("RzComboBox20"))->currentText(), QStringLiteral("2023年"));
+
+        // 删除 without a click of the user's own asks the user to choose first.
+        f.choose(QStringLiteral("RzComboBox20"), QStringLiteral("全部"));
+        save(form);
+        click(f, "SpeedButton9");
+        QCOMPARE(f.fake.prompter.last(), QStringLiteral("请单击选择单条数据,Ctrl+单击选择多条数据,shift+单击选择连续多条数据"));
     }
 
     void savingRefusesAZeroAmount()

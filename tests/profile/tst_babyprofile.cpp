@@ -91,15 +91,12 @@ private Q_SLOTS:
                                      QStringLiteral("出生日期=2010/5/3 8:30:05"), QStringLiteral("出生医院=妇幼保健院"),
                                      QStringLiteral("分娩方式=自然分娩"), QStringLiteral("出生体重=3.2"),
                                      QStringLiteral("出生身高=50")}));
-        QCOMPARE(ReadProfileDate(ProfileFields::Birth, QStringLiteral("2010/5/3 8:30:05")),
-                 QDateTime(QDate(2010, 5, 3), QTime(8, 30, 5)));
-        try {
-            ReadProfileDate(ProfileFields::DueDate, QStringLiteral("2010-5-3"));
-            QFAIL("an unreadable date must raise");
-        } catch (const DbError &e) {
-            QVERIFY2(e.text().contains(QStringLiteral("预产期")) && e.text().contains(QStringLiteral("2010-5-3")),
-                     qPrintable(e.text()));
-        }
+        QCOMPARE(ReadProfileDate(QStringLiteral("2010/5/3 8:30:05")), QDateTime(QDate(2010, 5, 3), QTime(8, 30, 5)));
+        // Written under another locale: still read.
+        QCOMPARE(ReadProfileDate(QStringLiteral("03.05.2010 08:30:05")), QDateTime(QDate(2010, 5, 3), QTime(8, 30, 5)));
+        QVERIFY(!ReadProfileDate(QStringLiteral("不详")).isValid());
+        const QString why = UnreadableDateText(ProfileFields::DueDate, QStringLiteral("不详"));
+        QVERIFY2(why.contains(QStringLiteral("预产期")) && why.contains(QStringLiteral("不详")), qPrintable(why));
     }
 
     void newBabyGetsItsRowsAndUpdatesKeepThem()
@@ -197,6 +194,13 @@ private Q_SLOTS:
                                        << QStringList{QStringLiteral("2010-5-1"), QStringLiteral("2010-5-3 8:30:05"),
                                                       QStringLiteral("x"), QStringLiteral("y")}
                                        << 4;
+        // A due date typed as words is no date: it stays as typed, the dates still move.
+        QTest::newRow("words stay") << QStringLiteral("yyyy/M/d")
+                                    << QStringList{QStringLiteral("不详"), QStringLiteral("2010-5-3 8:30:05"),
+                                                   QStringLiteral("A"), QStringLiteral("B")}
+                                    << QStringList{QStringLiteral("不详"), QStringLiteral("2010/5/3 8:30:05"),
+                                                   QStringLiteral("A"), QStringLiteral("B")}
+                                    << 2;
     }
     void repairRewritesTheSeparatorOfStoredDates()
     {

@@ -16,6 +16,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -385,23 +387,29 @@ private Q_SLOTS:
         QVERIFY(f.errors.isEmpty());
     }
 
-    void unreadableStoredValuesReachTheTopLevelHandler_data()
+    void aProfileThatDidNotLoadIsNeverSavedOver_data()
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("value");
-        QTest::addColumn<QString>("error");
-        QTest::newRow("date") << ProfileFields::DueDate << QStringLiteral("5/25/2010") << QStringLiteral("预产期");
-        QTest::newRow("avatar") << ProfileFields::Avatar << QStringLiteral("gone.jpg")
-                                << QStringLiteral("找不到图片文件");
+        QTest::addColumn<QString>("error");   // reported while loading; empty for none
+        QTest::addColumn<QString>("refusal"); // the answer to 保存; empty when it saves
+        QTest::newRow("date that is no date") << ProfileFields::DueDate << QStringLiteral("不详")
+                                              << QStringLiteral("预产期") << QStringLiteral("请先重新选择预产期");
+        QTest::newRow("birth that is no date") << ProfileFields::Birth << QStringLiteral("2010/2/30 8:00:00")
+                                               << QStringLiteral("出生日期") << QStringLiteral("请先重新选择出生日期");
+        QTest::newRow("date of another locale") << ProfileFields::DueDate << QStringLiteral("01.05.2010")
+                                                << QString() << QString();
+        QTest::newRow("missing avatar") << ProfileFields::Avatar << QStringLiteral("gone.jpg")
+                                        << QStringLiteral("找不到图片文件") << QString();
     }
-    void unreadableStoredValuesReachTheTopLevelHandler()
+    void aProfileThatDidNotLoadIsNeverSavedOver()
     {
         QFETCH(QString, field);
         QFETCH(QString, value);
         QFETCH(QString, error);
+        QFETCH(QString, refusal);
         PageFixture f;
         const int baby = f.t.addBaby(QStringLiteral("大宝"));
-        f.addRow(baby, ProfileFields::DueDate, QStringLiteral("2010/5/1"));
         f.addRow(baby, ProfileFields::Reason, QStringLiteral("在前"));
         f.addRow(baby, field, value);
         f.addRow(baby, ProfileFields::Hospital, QStringLiteral("在后"));
@@ -409,11 +417,77 @@ private Q_SLOTS:
         f.build();
         // Through a Guarded handler, as the main window's navigation shows pages.
         Guarded([&] { f.page->pageShown(); })();
-        QCOMPARE(f.errors.size(), 1);
-        QVERIFY2(f.errors[0].contains(error), qPrintable(f.errors[0]));
+        QCOMPARE(f.errors.size(), error.isEmpty() ? 0 : 1);
+        if (!error.isEmpty())
+            QVERIFY2(f.errors[0].contains(error), qPrintable(f.errors[0]));
+        // The rest of the profile still shows.
         QCOMPARE(f.get<QPlainTextEdit>("RichEdit1")->toPlainText(), QStringLiteral("在前"));
-        QCOMPARE(f.get<QLineEdit>("RzEdit2")->text(), QString());
-        QCOMPARE(f.grid()->model()->rowCount(), 0);
+        QCOMPARE(f.get<QLineEdit>("RzEdit2")->text(), QStringLiteral("在后"));
+        QCOMPARE(f.grid()->model()->rowCount(), 1);
+
+        f.click("SpeedButton2");
+        if (refusal.isEmpty()) {
+            QCOMPARE(f.fakes.prompter.last(), QStringLiteral("数据保存成功"));
+            if (field == ProfileFields::DueDate)
+                QCOMPARE(f.stored(baby, field), QStringLiteral("2010/5/1"));
+            else
+                QCOMPARE(f.stored(baby, field), value); // 保存 never writes the avatar
+            return;
+        }
+        QVERIFY2(f.fakes.prompter.last().contains(refusal), qPrintable(f.fakes.prompter.last()));
+        QCOMPARE(f.fakes.prompter.shown.last().icon, Prompter::Icon::Warning);
+        QCOMPARE(f.stored(baby, field), value);
+        QCOMPARE(f.stored(baby, ProfileFields::Hospital), QStringLiteral("在后"));
+
+        // Once the date is chosen anew, the profile saves with it.
+        if (field == ProfileFields::DueDate)
+            f.get<QDateEdit>("DateTimePicker1")->setDate(QDate(2010, 4, 30));
+        else
+            f.get<QDateEdit>("DateTimePicker2")->setDate(QDate(2010, 2, 28));
+        f.click("SpeedButton2");
+        QCOMPARE(f.fakes.prompter.last(), QStringLiteral("数据保存成功"));
+        QVERIFY(f.stored(baby, field).startsWith(field == ProfileFields::DueDate ? QStringLiteral("2010/4/30")
+                                                                                : QStringLiteral("2010/2/28")));
+    }
+
+    void withoutTheDefaultPictureSelectorAndPageStillAgree()
+    {
+        PageFixture f;
+        const int first = f.addProfile(QStringLiteral("大宝"), QStringLiteral("A"), QStringLiteral("2010/5/3 8:30:05"));
+        const int second = f.addProfile(QStringLiteral("二宝"), QStringLiteral("B"), QStringLiteral("2012/1/2 6:00:00"));
+        QFile::remove(Media::defaultAvatarPath());
+        f.build();
+        Guarded([&] { f.page->pageShown(); })();
+        f.select(1);
+        QCOMPARE(f.name()->text(), QStringLiteral("二宝"));
+        QCOMPARE(f.get<QLineEdit>("RzEdit2")->text(), QStringLiteral("B"));
+        f.get<QLineEdit>("RzEdit2")->setText(QStringLiteral("新医院"));
+        f.click("SpeedButton2");
+        QCOMPARE(f.fakes.prompter.last(), QStringLiteral("数据保存成功"));
+        QCOMPARE(f.stored(second, ProfileFields::Hospital), QStringLiteral("新医院"));
+        QCOMPARE(f.stored(first, ProfileFields::Hospital), QStringLiteral("A"));
+        QCOMPARE(f.stored(first, ProfileFields::Birth), QStringLiteral("2010/5/3 8:30:05"));
+        QVERIFY(f.errors.isEmpty());
+    }
+
+    void aLargePhotoBecomesTheAvatarAtTheSizeShown()
+    {
+        PageFixture f;
+        const int baby = f.addProfile(QStringLiteral("大宝"), QStringLiteral("A"), QStringLiteral("2010/5/3 8:30:05"));
+        f.shown();
+        QImage photo(8000, 6000, QImage::Format_RGB32);
+        photo.fill(Qt::darkGreen);
+        const QString path = f.t.dir.filePath(QStringLiteral("pick/photo.jpg"));
+        QDir().mkpath(QFileInfo(path).path());
+        QVERIFY(photo.save(path, "JPG", 80));
+        photo = QImage();
+        f.fakes.files.answers.enqueue({path});
+        QTest::mouseDClick(f.get<QLabel>("Image10"), Qt::LeftButton);
+        QCOMPARE(f.fakes.prompter.texts(), QStringList());
+        QCOMPARE(f.stored(baby, ProfileFields::Avatar), QStringLiteral("%1_photo.jpg").arg(baby));
+        const QSize held = f.get<QLabel>("Image10")->pixmap().size();
+        QVERIFY2(held.width() <= 150 && held.height() <= 180, qPrintable(QStringLiteral("%1x%2").arg(held.width()).arg(held.height())));
+        QVERIFY(!held.isEmpty());
     }
 
     void customFieldsAreEditedOnlyInModifyMode()

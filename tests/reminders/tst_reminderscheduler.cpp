@@ -37,8 +37,11 @@ struct Fixture
     QStringList firedTexts()
     {
         QStringList texts;
-        for (const FiredReminder &r : scheduler.CheckDueReminders())
+        QString error;
+        for (const FiredReminder &r : scheduler.CheckDueReminders(&error))
             texts.append(r.text);
+        if (!error.isEmpty())
+            qFatal("check failed: %s", qPrintable(error));
         return texts;
     }
     QVariant stored(qint64 id, const char *column)
@@ -211,7 +214,33 @@ private Q_SLOTS:
         TDM dm;
         FakeSoundPlayer sound;
         ReminderScheduler scheduler(dm, sound);
-        QVERIFY(scheduler.CheckDueReminders().isEmpty());
+        QString error;
+        QVERIFY(scheduler.CheckDueReminders(&error).isEmpty());
+        QVERIFY(error.isEmpty());
+    }
+
+    void aFailureHalfWayKeepsWhatWentOffBeforeIt()
+    {
+        Fixture f;
+        const qint64 first = f.add(at(kToday, 8, 0), false, QStringLiteral("吃药"));
+        const qint64 second = f.add(at(kToday, 8, 30), true, QStringLiteral("喝水"));
+        const qint64 third = f.add(at(kToday, 9, 0), false, QStringLiteral("午睡"));
+        // The disk fails on the second mark.
+        f.t.dm.RunSql(QStringLiteral("create trigger fail before update on tixing when old.id = %1 "
+                                     "begin select raise(abort, '磁盘写入失败'); end").arg(second));
+        QString error;
+        const QList<FiredReminder> fired = f.scheduler.CheckDueReminders(&error);
+        QCOMPARE(error, QStringLiteral("磁盘写入失败"));
+        QCOMPARE(fired.size(), 1);
+        QCOMPARE(fired.first().id, first);
+        QCOMPARE(f.t.dm.ADOQtx.recordCount(), 1); // listed for the alarm window
+        QCOMPARE(f.sound.played.size(), 1);
+        QCOMPARE(f.stored(first, "flag").toInt(), 1);
+        QCOMPARE(f.stored(third, "flag").toInt(), 0); // tried again at the next check
+
+        f.t.dm.RunSql(QStringLiteral("drop trigger fail"));
+        QCOMPARE(f.firedTexts(), (QStringList{QStringLiteral("喝水"), QStringLiteral("午睡")}));
+        QCOMPARE(f.t.dm.ADOQtx.recordCount(), 3);
     }
 
     void bookKeepsTwelveAtMost()

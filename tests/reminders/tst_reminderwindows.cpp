@@ -1,3 +1,4 @@
+#include "base/toplevel.h"
 #include "widgets/appcontext.h"
 #include "reminders/ui/reminderwindows.h"
 #include "reminders/ui/tform33.h"
@@ -294,6 +295,25 @@ private Q_SLOTS:
         f.grid()->clearSelection();
         QApplication::processEvents();
         QVERIFY(hasRedText(f.grid()->viewport(), rowArea(0)));
+    }
+
+    void aFailedCheckStillShowsWhatWentOff()
+    {
+        Fixture f;
+        f.add(QStringLiteral("吃药"), QTime(9, 0));
+        f.add(QStringLiteral("喝水"), QTime(9, 10));
+        const qint64 second = f.t.dm.ADOQtixing.value(1, QStringLiteral("id")).toLongLong();
+        f.t.dm.RunSql(QStringLiteral("create trigger fail before update on tixing when old.id = %1 "
+                                     "begin select raise(abort, '磁盘写入失败'); end").arg(second));
+        QStringList reported;
+        SetTopLevelErrorSink([&](const QString &text) {
+            QVERIFY(f.windows.alarm().isVisible()); // shown before the error box opens
+            reported.append(text);
+        });
+        f.form.CheckDueReminders();
+        SetTopLevelErrorSink({});
+        QCOMPARE(reported, QStringList{QStringLiteral("磁盘写入失败")});
+        QCOMPARE(f.t.dm.ADOQtx.recordCount(), 1);
     }
 
     void alarmWindowAddsThroughTheMainWindow()

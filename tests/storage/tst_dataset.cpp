@@ -59,29 +59,127 @@ private Q_SLOTS:
         QCOMPARE(ds.recordCount(), 0);
     }
 
-    void gridEditsPostThroughSetDataOnlyWhenEditable()
+    void gridEditsStayPendingOnTheirRowUntilPosted()
+    {
+        TempDatabase t;
+        addExpense(t.dm, QStringLiteral("A"), 1, QDate(2026, 1, 1));
+        addExpense(t.dm, QStringLiteral("Z"), 2, QDate(2026, 1, 2));
+        Dataset &ds = t.dm.ADOQxiaofei;
+        ds.setSql(QStringLiteral("select * from xiaofei order by id"));
+        ds.open();
+        const int project = ds.fieldIndex(QStringLiteral("xingmu"));
+        const int amount = ds.fieldIndex(QStringLiteral("jine"));
+        const QModelIndex cell = ds.index(0, project);
+        QVERIFY(!ds.setData(cell, QStringLiteral("B")));
+        ds.setEditable(true);
+        QVERIFY(ds.flags(cell) & Qt::ItemIsEditable);
+        QVERIFY(!(ds.flags(ds.index(0, ds.fieldIndex(QStringLiteral("id")))) & Qt::ItemIsEditable));
+
+        auto stored = [&t](int id) {
+            Query q(t.db());
+            q.setSql(QStringLiteral("select xingmu, jine from xiaofei where id = ?"));
+            q.open({id});
+            return q.text(QStringLiteral("xingmu")) + u'/' + QString::number(q.number(QStringLiteral("jine")));
+        };
+        // Two cells of one row, then cancel: both come back, nothing was written.
+        QVERIFY(ds.setData(cell, QStringLiteral("B")));
+        QVERIFY(ds.setData(ds.index(0, amount), 5.0));
+        QCOMPARE(ds.state(), Dataset::State::Edit);
+        QCOMPARE(stored(1), QStringLiteral("A/1"));
+        ds.cancel();
+        QCOMPARE(ds.value(0, project).toString(), QStringLiteral("A"));
+        QCOMPARE(ds.value(0, amount).toDouble(), 1.0);
+
+        // Leaving the row writes it; so does a refresh.
+        QVERIFY(ds.setData(cell, QStringLiteral("B")));
+        QVERIFY(ds.setData(ds.index(1, project), QStringLiteral("Y")));
+        QCOMPARE(stored(1), QStringLiteral("B/1"));
+        QCOMPARE(stored(2), QStringLiteral("Z/2"));
+        ds.refresh();
+        QCOMPARE(stored(2), QStringLiteral("Y/2"));
+
+        // A row the table refuses stays pending with the error reported, and the cursor
+        // stays on it.
+        ds.moveTo(0);
+        QVERIFY(ds.setData(cell, QString(300, u'x')));
+        QVERIFY_THROWS_EXCEPTION(DbError, ds.moveTo(1));
+        QCOMPARE(ds.currentRow(), 0);
+        QCOMPARE(ds.state(), Dataset::State::Edit);
+        ds.cancel();
+        QCOMPARE(ds.value(0, project).toString(), QStringLiteral("B"));
+        QCOMPARE(ds.state(), Dataset::State::Browse);
+    }
+
+    void closingWritesAPendingRow()
     {
         TempDatabase t;
         addExpense(t.dm, QStringLiteral("A"), 1, QDate(2026, 1, 1));
         Dataset &ds = t.dm.ADOQxiaofei;
         ds.open();
-        const QModelIndex cell = ds.index(0, ds.fieldIndex(QStringLiteral("xingmu")));
-        QVERIFY(!ds.setData(cell, QStringLiteral("B")));
         ds.setEditable(true);
-        QVERIFY(ds.flags(cell) & Qt::ItemIsEditable);
-        QVERIFY(!(ds.flags(ds.index(0, ds.fieldIndex(QStringLiteral("id")))) & Qt::ItemIsEditable));
-        QVERIFY(ds.setData(cell, QStringLiteral("B")));
-        ds.refresh();
-        QCOMPARE(ds.value(0, QStringLiteral("xingmu")).toString(), QStringLiteral("B"));
+        QVERIFY(ds.setData(ds.index(0, ds.fieldIndex(QStringLiteral("beizhu"))), QStringLiteral("留下")));
+        ds.close();
+        Query q(t.db());
+        q.setSql(QStringLiteral("select beizhu from xiaofei"));
+        q.open();
+        QCOMPARE(q.text(QStringLiteral("beizhu")), QStringLiteral("留下"));
+    }
 
-        // A value the table refuses is reported and the row keeps its stored value.
+    void valuesTheTableCannotGiveBackAreRefused_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("message");
+        const QString control = QStringLiteral("控制字符");
+        QTest::newRow("NUL in text") << "beizhu" << QVariant(QStringLiteral("ab") + QChar(0) + QStringLiteral("cd")) << control;
+        QTest::newRow("bell in text") << "beizhu" << QVariant(QStringLiteral("a\x07")) << control;
+        QTest::newRow("lone surrogate") << "beizhu" << QVariant(QString(QChar(0xD800))) << QStringLiteral("代理项");
+        QTest::newRow("NaN") << "jine" << QVariant(qQNaN()) << QStringLiteral("数值无效");
+        QTest::newRow("infinity") << "jine" << QVariant(qInf()) << QStringLiteral("数值无效");
+        QTest::newRow("minus infinity") << "jine" << QVariant(-qInf()) << QStringLiteral("数值无效");
+        QTest::newRow("year 10000") << "datee" << QVariant(QDate(10000, 1, 1)) << QStringLiteral("日期超出范围");
+        QTest::newRow("negative year") << "datee" << QVariant(QDate(-5, 1, 1)) << QStringLiteral("日期超出范围");
+    }
+    void valuesTheTableCannotGiveBackAreRefused()
+    {
+        QFETCH(QString, field);
+        QFETCH(QVariant, value);
+        QFETCH(QString, message);
+        TempDatabase t;
+        addExpense(t.dm, QStringLiteral("A"), 1, QDate(2026, 1, 1));
+        // Through a statement...
+        try {
+            t.dm.RunSql(QStringLiteral("update xiaofei set %1 = ?").arg(field), {value});
+            QFAIL("stored");
+        } catch (const DbError &e) {
+            QVERIFY2(e.text().contains(message), qPrintable(e.text()));
+        }
+        // ...and through a grid cell, which keeps its value and reports why.
+        Dataset &ds = t.dm.ADOQxiaofei;
+        ds.open();
+        ds.setEditable(true);
+        const QModelIndex cell = ds.index(0, ds.fieldIndex(field));
+        const QVariant before = ds.data(cell, Qt::EditRole);
         QString reported;
         SetTopLevelErrorSink([&](const QString &text) { reported = text; });
-        QVERIFY(!ds.setData(cell, QString(300, u'x')));
+        QVERIFY(!ds.setData(cell, value));
         SetTopLevelErrorSink({});
-        QVERIFY(reported.contains(QStringLiteral("文本太长")));
-        QCOMPARE(ds.value(0, QStringLiteral("xingmu")).toString(), QStringLiteral("B"));
+        QVERIFY2(reported.contains(message), qPrintable(reported));
+        QCOMPARE(ds.data(cell, Qt::EditRole), before);
         QCOMPARE(ds.state(), Dataset::State::Browse);
+    }
+
+    void tabsAndLineBreaksAreText()
+    {
+        TempDatabase t;
+        const QString text = QStringLiteral("第一行\r\n第二行\t完");
+        t.dm.RunSql(QStringLiteral("insert into xiaofei (xingmu, beizhu, jine, xmid, datee) values ('x', ?, 1, 1, ?)"),
+                    {text, QDate(9999, 12, 31)});
+        Query q(t.db());
+        q.setSql(QStringLiteral("select beizhu, datee from xiaofei"));
+        q.open();
+        QCOMPARE(q.text(QStringLiteral("beizhu")), text);
+        QCOMPARE(q.dateTime(QStringLiteral("datee")).date(), QDate(9999, 12, 31));
     }
 
     void refreshKeepsTheCurrentRow()

@@ -24,6 +24,47 @@ private:
 
     static QByteArray jpeg(const QImage &image) { return PictureFiles::encode(image, "JPG", 80); }
 
+    // A black RGB PNG of the given size, its rows deflated one at a time.
+    static QByteArray blackPng(quint32 width, quint32 height)
+    {
+        QByteArray ihdr(13, '\0');
+        qToBigEndian<quint32>(width, ihdr.data());
+        qToBigEndian<quint32>(height, ihdr.data() + 4);
+        ihdr[8] = 8; // bit depth
+        ihdr[9] = 2; // RGB
+        z_stream zs{};
+        deflateInit(&zs, Z_BEST_SPEED);
+        QByteArray row(int(1 + 3 * width), '\0');
+        QByteArray packed;
+        QByteArray chunkOut(1 << 16, '\0');
+        for (quint32 y = 0; y <= height; ++y) {
+            const bool last = y == height;
+            zs.next_in = reinterpret_cast<Bytef *>(last ? nullptr : row.data());
+            zs.avail_in = last ? 0 : uInt(row.size());
+            do {
+                zs.next_out = reinterpret_cast<Bytef *>(chunkOut.data());
+                zs.avail_out = uInt(chunkOut.size());
+                deflate(&zs, last ? Z_FINISH : Z_NO_FLUSH);
+                packed.append(chunkOut.constData(), chunkOut.size() - int(zs.avail_out));
+            } while (zs.avail_out == 0);
+        }
+        deflateEnd(&zs);
+        return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr) + pngChunk("IDAT", packed)
+               + pngChunk("IEND", {});
+    }
+
+    static QByteArray pngChunk(const QByteArray &type, const QByteArray &data)
+    {
+        QByteArray out(4, '\0');
+        qToBigEndian<quint32>(quint32(data.size()), out.data());
+        out += type + data;
+        QByteArray crc(4, '\0');
+        const QByteArray covered = type + data;
+        qToBigEndian<quint32>(
+            quint32(crc32(0, reinterpret_cast<const Bytef *>(covered.constData()), uInt(covered.size()))), crc.data());
+        return out + crc;
+    }
+
     // A PNG whose header claims size but whose data holds a single row.
     static QByteArray pngClaiming(quint32 width, quint32 height)
     {
@@ -85,6 +126,17 @@ private Q_SLOTS:
         // At full size the same file is over Qt's allocation limit: refused, not held.
         QVERIFY(ReadPicture(path, QSize(), &error).isNull());
         QVERIFY(!error.isEmpty());
+    }
+
+    void largePngIsReadAtShownSize()
+    {
+        // A PNG cannot be decoded at a smaller size: it passes through its full 192 MB.
+        const QString path = write(QStringLiteral("big.png"), blackPng(8000, 6000));
+        QString error;
+        const QImage shown = ReadPicture(path, QSize(150, 180), &error);
+        QVERIFY2(!shown.isNull(), qPrintable(error));
+        QCOMPARE(shown.size(), QSize(150, 112));
+        QVERIFY(ReadPicture(path, QSize(), &error).isNull()); // whole, it stays over the usual limit
     }
 
     void exifOrientationTurnsThePicture()

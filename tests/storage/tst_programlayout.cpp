@@ -4,10 +4,14 @@
 #include "storage/programlayout.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 class TstProgramLayout : public QObject
 {
@@ -38,7 +42,137 @@ class TstProgramLayout : public QObject
         return {m_work.filePath(QStringLiteral("Pipalu")), assets, {m_work.filePath(QStringLiteral("bin/pipalu"))}};
     }
 
+    // A folder already laid out once, with its key in pipalu.ini.
+    ProgramLayout laidOut(const QString &name)
+    {
+        ProgramLayout l = layout("1");
+        l.folder = m_work.filePath(name);
+        QString error;
+        if (!l.run(&error))
+            qFatal("layout failed: %s", qPrintable(error));
+        return l;
+    }
+
+    static QString key(const ProgramLayout &l) { return InstallationSettings::load(l.folder).databasePassword; }
+
+    // The files of the database and its logs in folder, with their contents.
+    static QMap<QString, QByteArray> databaseFiles(const QString &folder)
+    {
+        QMap<QString, QByteArray> files;
+        for (const QFileInfo &f : QDir(folder).entryInfoList({QStringLiteral("bbfile50.dat*")}, QDir::Files))
+            files.insert(f.fileName(), readFile(f.filePath()));
+        return files;
+    }
+
 private Q_SLOTS:
+    void unopenableDatabaseIsNeverRewritten_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("empty file") << "empty" << QStringLiteral("文件是空的");
+        QTest::newRow("cut short") << "truncated" << QStringLiteral("文件不完整");
+        QTest::newRow("wrong key") << "wrongkey" << QStringLiteral("数据库密码不正确");
+        QTest::newRow("text file") << "text" << QStringLiteral("已损坏");
+        QTest::newRow("unencrypted database") << "plain" << QStringLiteral("不是 Pipalu 的数据库文件");
+        QTest::newRow("no tables") << "notables" << QStringLiteral("没有任何数据表");
+        QTest::newRow("newer version") << "newer" << QStringLiteral("更新版本");
+    }
+    void unopenableDatabaseIsNeverRewritten()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, cause);
+        const ProgramLayout l = laidOut(QStringLiteral("unopenable-") + kind);
+        const QString path = QDir(l.folder).filePath(QStringLiteral("bbfile50.dat"));
+        QByteArray bytes = readFile(path);
+        QFile::remove(path);
+        if (kind == QLatin1String("empty")) {
+            bytes.clear();
+        } else if (kind == QLatin1String("truncated")) {
+            bytes.truncate(1500);
+        } else if (kind == QLatin1String("text")) {
+            bytes = QByteArray("our family's notes\n").repeated(100);
+        } else if (kind != QLatin1String("wrongkey")) {
+            Database db;
+            db.open(path, kind == QLatin1String("plain") ? QString() : key(l), Database::OpenMode::CreateIfMissing);
+            if (kind == QLatin1String("plain"))
+                db.exec(QStringLiteral("create table bb (xingming text)"));
+            else if (kind == QLatin1String("newer"))
+                db.exec(QStringLiteral("PRAGMA user_version = 99"));
+            db.close();
+            bytes = readFile(path);
+            QFile::remove(path);
+        }
+        writeFile(path, bytes);
+        const QString usedKey = kind == QLatin1String("wrongkey") ? QStringLiteral("another key") : key(l);
+        const QMap<QString, QByteArray> before = databaseFiles(l.folder);
+
+        TDM dm;
+        QString error;
+        QVERIFY(!dm.DataModuleCreate(path, usedKey, &error));
+        QVERIFY2(error.contains(cause), qPrintable(error));
+        QVERIFY(!dm.isConnected());
+        QCOMPARE(databaseFiles(l.folder), before);
+
+        if (kind == QLatin1String("wrongkey"))
+            QSettings(QDir(l.folder).filePath(QStringLiteral("pipalu.ini")), QSettings::IniFormat)
+                .setValue(QStringLiteral("database/password"), usedKey);
+        QVERIFY(!l.run(&error));
+        QVERIFY2(error.contains(cause), qPrintable(error));
+        QCOMPARE(databaseFiles(l.folder), before);
+    }
+
+    void missingDatabaseIsNotCreatedByTheProgram()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bbfile50.dat"));
+        TDM dm;
+        QString error;
+        QVERIFY(!dm.DataModuleCreate(path, QStringLiteral("k"), &error));
+        QVERIFY2(error.contains(QStringLiteral("找不到数据库文件")), qPrintable(error));
+        QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
+
+    void openProblemsReadAsAdvice()
+    {
+        // Causes the structure of a test machine cannot show (the tests run as root).
+        const QString path = QStringLiteral("/media/stick/Pipalu/bbfile50.dat");
+        QVERIFY(OpenProblemText(OpenProblem::FolderNotWritable, QStringLiteral("/media/stick/Pipalu"))
+                    .contains(QStringLiteral("不能写入")));
+        QVERIFY(OpenProblemText(OpenProblem::FileNotWritable, path).contains(QStringLiteral("只读")));
+        QVERIFY(OpenProblemText(OpenProblem::Other, path, QStringLiteral("disk I/O error")).contains(QStringLiteral("disk I/O error")));
+    }
+
+    void interruptedLayoutLeavesNothingASecondOneAccepts()
+    {
+        // The layout is killed at moments spread over its run; whatever it left, the
+        // next layout ends with a database that opens, and no database file was ever
+        // readable by others, even with a umask that would allow it.
+        const ProgramLayout model = layout("1");
+        const mode_t oldMask = ::umask(0);
+        for (int delay = 0; delay <= 90; delay += 6) {
+            const QString folder = m_work.filePath(QStringLiteral("killed-%1").arg(delay));
+            QProcess tool;
+            tool.start(QStringLiteral(PIPALU_LAYOUT_BIN), QStringList{folder, model.assetsFolder} + model.programFiles);
+            QVERIFY(tool.waitForStarted());
+            QTest::qSleep(delay);
+            tool.kill();
+            tool.waitForFinished();
+            for (const QFileInfo &f : QDir(folder).entryInfoList({QStringLiteral("bbfile50.dat*")}, QDir::Files)) {
+                QVERIFY2(!(f.permissions() & (QFile::ReadOther | QFile::ReadGroup | QFile::WriteOther | QFile::WriteGroup)),
+                         qPrintable(f.fileName()));
+            }
+            ProgramLayout again = model;
+            again.folder = folder;
+            QString error;
+            QVERIFY2(again.run(&error), qPrintable(QStringLiteral("after %1 ms: ").arg(delay) + error));
+            TDM dm;
+            QVERIFY2(dm.DataModuleCreate(QDir(folder).filePath(QStringLiteral("bbfile50.dat")), key(again), &error),
+                     qPrintable(error));
+            QVERIFY(!QFileInfo::exists(QDir(folder).filePath(QStringLiteral("bbfile50.dat.new"))));
+        }
+        ::umask(oldMask);
+    }
+
     void freshLayoutThenRelayoutKeepsData()
     {
         ProgramLayout first = layout("1");

@@ -60,11 +60,13 @@ class FakeFileChooser final : public FileChooser
 public:
     QQueue<QStringList> answers; // each call takes one answer; empty list: cancelled
     QStringList captions;
+    QStringList suggestedNames; // what each save dialog proposed
 
     QString openFile(QWidget *, const QString &caption, const QString &) override { return take(caption).value(0); }
     QStringList openFiles(QWidget *, const QString &caption, const QString &) override { return take(caption); }
-    QString saveFile(QWidget *, const QString &caption, const QString &, const QString &) override
+    QString saveFile(QWidget *, const QString &caption, const QString &suggestedName, const QString &) override
     {
+        suggestedNames.append(suggestedName);
         return take(caption).value(0);
     }
     QString folder(QWidget *, const QString &caption) override { return take(caption).value(0); }
@@ -106,7 +108,12 @@ public:
     QStringList opened;
     QStringList chosen;
     QStringList folders;
-    bool openUrl(const QUrl &url) override { urls.append(url); return true; }
+    bool browserStarts = true; // false: as on a desktop without a web browser
+    bool openUrl(const QUrl &url) override
+    {
+        urls.append(url);
+        return browserStarts;
+    }
     bool openFolder(const QString &path) override { folders.append(path); return true; }
     bool openWithDefault(const QString &path) override { opened.append(path); return true; }
     bool openWithChosen(QWidget *, const QString &path) override { chosen.append(path); return true; }

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+class QSplitter;
+class QWidget;
+
+// What the windows remember between runs on this computer: window geometry, splitter
+// positions, the last folder used. It belongs to the desktop, not to the family's data,
+// so it is kept in the user's configuration, never in the program folder. Until
+// SetUiStateFile() names a file (the program does at start) it is kept for the run only.
+void SetUiStateFile(const QString &path);
+
+QVariant UiStateValue(const QString &key);
+void SetUiStateValue(const QString &key, const QVariant &value);
+
+/// Gives splitter the sizes stored under key, if any, and stores them whenever the
+/// user moves it.
+void RememberSplitter(QSplitter *splitter, const QString &key);
+
+/// The folder a file chooser for key starts in: the one last used for it, else the
+/// user's documents folder (the home folder when there is none).
+QString StartFolder(const QString &key);
+/// Remembers the folder of chosenFile as the next start folder for key.
+void RememberFolder(const QString &key, const QString &chosenFile);
