@@ -1,9 +1,15 @@
 #include "backup/archivereader.h"
 
+#include "backup/growingfile.h"
+
 #include <QFile>
 
 #include <archive.h>
 #include <archive_entry.h>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 ArchiveReader::ArchiveReader(const QString &password)
     : m_archive(archive_read_new())
@@ -37,6 +43,42 @@ bool ArchiveReader::open(const QString &path)
     if (archive_read_open_filename(m_archive, QFile::encodeName(path).constData(), 1 << 20) != ARCHIVE_OK)
         return fail(QStringLiteral("无法读取备份文件"));
     return true;
+}
+
+bool ArchiveReader::openGrowing(int fd, GrowingFile &feed)
+{
+    m_fd = fd;
+    m_feed = &feed;
+    m_offset = 0;
+    m_block.resize(1 << 20);
+    if (archive_read_open2(m_archive, this, nullptr, &ArchiveReader::readGrowing, nullptr, nullptr) != ARCHIVE_OK)
+        return fail(QStringLiteral("无法读取备份文件"));
+    return true;
+}
+
+ssize_t ArchiveReader::readGrowing(archive *a, void *self, const void **buffer)
+{
+    auto *reader = static_cast<ArchiveReader *>(self);
+    const qint64 length = reader->m_feed->waitBeyond(reader->m_offset);
+    if (length < 0) {
+        archive_set_error(a, ECANCELED, "%s", std::strerror(ECANCELED));
+        return -1;
+    }
+    const size_t wanted = size_t(std::min<qint64>(length - reader->m_offset, reader->m_block.size()));
+    if (wanted == 0)
+        return 0; // the file is complete and read to its end
+    ssize_t n;
+    do
+        n = ::pread(reader->m_fd, reader->m_block.data(), wanted, reader->m_offset);
+    while (n < 0 && errno == EINTR);
+    if (n <= 0) {
+        const int code = n < 0 ? errno : EIO;
+        archive_set_error(a, code, "%s", std::strerror(code));
+        return -1;
+    }
+    reader->m_offset += n;
+    *buffer = reader->m_block.constData();
+    return n;
 }
 
 bool ArchiveReader::next()

@@ -2,8 +2,11 @@
 
 #include "backup/utf8locale.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
+
+#include <sys/types.h>
 
 struct archive;
 struct archive_entry;
@@ -21,6 +24,10 @@ public:
     ArchiveReader &operator=(const ArchiveReader &) = delete;
 
     bool open(const QString &path);
+    /// Reads, as a stream from its start, the archive that is being written into fd;
+    /// feed says how far the file has grown. The reader never seeks, so it sees the
+    /// entries in the order they were written.
+    bool openGrowing(int fd, class GrowingFile &feed);
     /// Moves to the next entry; false at the end or on an error (see failure()).
     bool next();
     bool atEnd() const { return m_atEnd; }
@@ -41,10 +48,16 @@ public:
 
 private:
     bool fail(const QString &what);
+    static ssize_t readGrowing(archive *a, void *self, const void **buffer);
 
     Utf8ThreadLocale m_locale; // first: in force before libarchive sees a name
     archive *m_archive;
     archive_entry *m_entry = nullptr;
+    // Reading a file that grows: where it is, how far it may be read, the block read.
+    int m_fd = -1;
+    class GrowingFile *m_feed = nullptr;
+    qint64 m_offset = 0;
+    QByteArray m_block;
     bool m_atEnd = false;
     Failure m_failure = Failure::None;
     QString m_error;

@@ -1,5 +1,8 @@
 #include "backup/archivewriter.h"
 
+#include "backup/aeskeyschedule.h"
+#include "backup/growingfile.h"
+
 #include <archive.h>
 #include <archive_entry.h>
 
@@ -25,6 +28,7 @@ ArchiveWriter::ArchiveWriter(const QString &password)
     if (archive_write_set_options(m_archive, "zip:encryption=aes256") != ARCHIVE_OK)
         m_error = QStringLiteral("本机的压缩库不支持AES加密：%1").arg(QString::fromUtf8(archive_error_string(m_archive)));
     archive_write_set_passphrase(m_archive, password.toUtf8().constData());
+    AesKeyScheduleKept(); // keeps the key-schedule shortcut linked in
     // No blocking: every piece goes straight to the file, and nothing pads the end.
     archive_write_set_bytes_per_block(m_archive, 0);
 }
@@ -55,6 +59,12 @@ long ArchiveWriter::writeCallback(archive *a, void *self, const void *buffer, si
         data += n;
         left -= size_t(n);
         writer->m_written += n;
+    }
+    // The reader is woken a megabyte at a time, not for every piece libarchive hands
+    // over; close() publishes the rest.
+    if (writer->m_feed && writer->m_written - writer->m_published >= (1 << 20)) {
+        writer->m_published = writer->m_written;
+        writer->m_feed->publish(writer->m_written);
     }
     return long(length);
 }
@@ -120,5 +130,8 @@ bool ArchiveWriter::writeData(const char *data, qint64 size)
 
 bool ArchiveWriter::close()
 {
-    return check(archive_write_close(m_archive), QStringLiteral("无法写完备份文件"));
+    const bool closed = check(archive_write_close(m_archive), QStringLiteral("无法写完备份文件"));
+    if (m_feed)
+        m_feed->publish(m_written);
+    return closed;
 }

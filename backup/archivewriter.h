@@ -30,6 +30,10 @@ public:
     QString errorString() const { return m_error; }
     qint64 bytesWritten() const { return m_written; }
 
+    /// Tells feed how much of the archive is in the file after every write, so that it
+    /// can be read back while it is written.
+    void setFeed(class GrowingFile *feed) { m_feed = feed; }
+
     /// Makes every write past limit bytes fail as a full disk would (tests only).
     void setDiskLimitForTesting(qint64 limit) { m_limit = limit; }
 
@@ -38,6 +42,8 @@ private:
     bool check(int status, const QString &what);
 
     Utf8ThreadLocale m_locale; // first: in force before libarchive sees a name
+    class GrowingFile *m_feed = nullptr;
+    qint64 m_published = 0;
     archive *m_archive;
     int m_fd = -1;
     qint64 m_written = 0;

@@ -1,5 +1,6 @@
 #include "backup/backupjob.h"
 
+#include "backup/archivecheck.h"
 #include "backup/archivereader.h"
 #include "backup/archivewriter.h"
 #include "backup/contenthash.h"
@@ -39,15 +40,6 @@ constexpr qint64 kBlock = 1 << 20;
 // check bytes; 512 bytes covers them with room to spare.
 constexpr qint64 kEntryOverhead = 512;
 
-// One archive entry as it was written: what the reading back must find again.
-struct Written
-{
-    QString path;
-    bool folder = false;
-    qint64 size = 0;
-    QString sha256;
-};
-
 class BackupRun
 {
 public:
@@ -63,10 +55,12 @@ private:
     JobOutcome checkRequest() const;
     JobOutcome takeSnapshot();
     JobOutcome checkFreeSpace() const;
-    JobOutcome writeArchive(int fd);
+    JobOutcome writeAndCheck(int fd);
+    JobOutcome writeArchive(ArchiveWriter &writer, int fd);
     JobOutcome writeFile(ArchiveWriter &writer, const QString &source, const QString &entry, const QDateTime &modified);
-    JobOutcome verify(const QString &path);
-    JobOutcome verifyEntry(ArchiveReader &reader, const Written &expected);
+    void written(const WrittenEntry &entry);
+    JobOutcome waitForCheck();
+    JobOutcome checkListing(const QString &path);
     JobOutcome publish(QTemporaryFile &file);
     void report(JobProgress::Phase phase, const QString &file, bool force = false);
 
@@ -78,7 +72,8 @@ private:
     QString m_snapshot;
     qint64 m_snapshotSize = 0;
     QByteArray m_manifest;
-    QList<Written> m_written;
+    QList<WrittenEntry> m_written;
+    ArchiveCheck *m_check = nullptr; // reads the archive back while it is written
     JobProgress m_progress;
     QElapsedTimer m_sinceReport;
 };
@@ -152,6 +147,8 @@ JobOutcome BackupRun::writeFile(ArchiveWriter &writer, const QString &source, co
     while (done < size) {
         if (m_control.cancelled())
             return JobOutcome::cancelledByUser();
+        if (m_check->failed())
+            return JobOutcome::failure(QString()); // the check's own message is the one shown
         const qint64 n = in.read(m_buffer.data(), std::min(kBlock, size - done));
         if (n <= 0)
             return JobOutcome::failure(QStringLiteral("文件 %1 在备份时变短了，请重新备份").arg(entry));
@@ -162,14 +159,19 @@ JobOutcome BackupRun::writeFile(ArchiveWriter &writer, const QString &source, co
         m_progress.bytesDone += n;
         report(JobProgress::Phase::Writing, entry);
     }
-    m_written.append({entry, false, size, hash.finish()});
+    written({entry, false, size, hash.finish()});
     ++m_progress.filesDone;
     return JobOutcome::success();
 }
 
-JobOutcome BackupRun::writeArchive(int fd)
+void BackupRun::written(const WrittenEntry &entry)
 {
-    ArchiveWriter writer(m_request.password);
+    m_written.append(entry);
+    m_check->expect(entry);
+}
+
+JobOutcome BackupRun::writeArchive(ArchiveWriter &writer, int fd)
+{
     writer.setDiskLimitForTesting(m_request.diskLimitForTesting);
     if (!writer.open(fd))
         return JobOutcome::failure(writer.errorString());
@@ -180,7 +182,7 @@ JobOutcome BackupRun::writeArchive(int fd)
             return step;
         if (!writer.addFolder(folder, QFileInfo(root.filePath(folder)).lastModified()))
             return JobOutcome::failure(writer.errorString());
-        m_written.append({folder, true, 0, {}});
+        written({folder, true, 0, {}});
     }
     for (const DataScope::File &file : std::as_const(m_listing.files)) {
         if (!step.ok())
@@ -194,7 +196,7 @@ JobOutcome BackupRun::writeArchive(int fd)
     manifest.created = appClock().now();
     manifest.programVersion = m_request.programVersion;
     manifest.schemaVersion = Schema::storedVersion(*m_request.database);
-    for (const Written &w : std::as_const(m_written)) {
+    for (const WrittenEntry &w : std::as_const(m_written)) {
         if (w.folder)
             manifest.folders.append(w.path);
         else
@@ -202,58 +204,57 @@ JobOutcome BackupRun::writeArchive(int fd)
     }
     m_manifest = manifest.toJson();
     if (!writer.beginFile(DataScope::manifestName(), m_manifest.size(), manifest.created, true)
-        || !writer.writeData(m_manifest.constData(), m_manifest.size()) || !writer.close())
+        || !writer.writeData(m_manifest.constData(), m_manifest.size()))
+        return JobOutcome::failure(writer.errorString());
+    written({DataScope::manifestName(), false, m_manifest.size(), ContentHash::of(m_manifest)});
+    if (!writer.close())
         return JobOutcome::failure(writer.errorString());
     if (::fsync(fd) != 0)
         return JobOutcome::failure(QStringLiteral("无法把备份文件写到磁盘上"));
     return JobOutcome::success();
 }
 
-JobOutcome BackupRun::verifyEntry(ArchiveReader &reader, const Written &expected)
+JobOutcome BackupRun::writeAndCheck(int fd)
 {
-    const QString damaged = QStringLiteral("备份文件校验失败：%1 与原文件不一致").arg(expected.path);
-    const bool isFolder = reader.kind() == ArchiveReader::Kind::Folder;
-    if (reader.path() != expected.path || isFolder != expected.folder || (!isFolder && !reader.encrypted()))
-        return JobOutcome::failure(damaged);
-    if (expected.folder)
-        return JobOutcome::success();
-    ContentHash hash;
-    qint64 size = 0;
-    for (;;) {
-        if (m_control.cancelled())
-            return JobOutcome::cancelledByUser();
-        const qint64 n = reader.read(m_buffer.data(), kBlock);
-        if (n < 0)
-            return JobOutcome::failure(QStringLiteral("备份文件校验失败：%1").arg(reader.errorString()));
-        if (n == 0)
-            break;
-        hash.add(m_buffer.constData(), n);
-        size += n;
-        m_progress.bytesDone += n;
-        report(JobProgress::Phase::Verifying, expected.path);
-    }
-    if (size != expected.size || hash.finish() != expected.sha256)
-        return JobOutcome::failure(damaged);
-    ++m_progress.filesDone;
-    return JobOutcome::success();
+    ArchiveCheck check(m_request.password, m_control);
+    m_check = &check;
+    ArchiveWriter writer(m_request.password);
+    writer.setFeed(&check.feed());
+    check.start(fd);
+    const JobOutcome wrote = writeArchive(writer, fd);
+    check.writerDone(wrote.ok());
+    const JobOutcome checked = wrote.ok() ? waitForCheck() : check.outcome();
+    m_check = nullptr;
+    // A writer that stopped because the reading back found a fault has no message of
+    // its own; any other failure of the writing (a full disk, a cancel) is the cause.
+    const bool stoppedForCheck = wrote.status == JobOutcome::Status::Failed && wrote.error.isEmpty();
+    return wrote.ok() || stoppedForCheck ? checked : wrote;
 }
 
-JobOutcome BackupRun::verify(const QString &path)
+JobOutcome BackupRun::waitForCheck()
 {
-    m_progress.filesDone = 0;
-    m_progress.bytesDone = 0;
-    report(JobProgress::Phase::Verifying, QString(), true);
+    // The writing is done; the reading back may still be behind by a few blocks.
+    m_progress.filesDone = m_progress.filesTotal;
+    while (!m_check->waitFor(40)) {
+        m_progress.bytesDone = m_check->bytesChecked();
+        report(JobProgress::Phase::Verifying, QString(), true);
+    }
+    return m_check->outcome();
+}
+
+JobOutcome BackupRun::checkListing(const QString &path)
+{
+    // The entries were read back as they were written; this reads the finished file's
+    // directory from the disk, which a reader of the stream never needs.
     ArchiveReader reader(m_request.password);
     if (!reader.open(path))
         return JobOutcome::failure(QStringLiteral("备份文件校验失败：%1").arg(reader.errorString()));
-    QList<Written> expected = m_written;
-    expected.append({DataScope::manifestName(), false, m_manifest.size(), ContentHash::of(m_manifest)});
-    for (const Written &w : std::as_const(expected)) {
+    for (const WrittenEntry &w : std::as_const(m_written)) {
         if (!reader.next())
             return JobOutcome::failure(QStringLiteral("备份文件校验失败：缺少 %1").arg(w.path));
-        const JobOutcome step = verifyEntry(reader, w);
-        if (!step.ok())
-            return step;
+        const bool isFolder = reader.kind() == ArchiveReader::Kind::Folder;
+        if (reader.path() != w.path || isFolder != w.folder || (!isFolder && reader.size() != w.size))
+            return JobOutcome::failure(QStringLiteral("备份文件校验失败：%1 与原文件不一致").arg(w.path));
     }
     if (reader.next() || !reader.atEnd())
         return JobOutcome::failure(QStringLiteral("备份文件校验失败：有多余的内容"));
@@ -293,9 +294,9 @@ JobOutcome BackupRun::run(BackupSummary *summary)
                                                       + QStringLiteral("-XXXXXX.part")));
     if (!file.open())
         return JobOutcome::failure(QStringLiteral("无法在 %1 中建立文件：%2").arg(target.absolutePath(), file.errorString()));
-    step = writeArchive(int(file.handle()));
+    step = writeAndCheck(int(file.handle()));
     if (step.ok())
-        step = verify(file.fileName());
+        step = checkListing(file.fileName());
     if (step.ok())
         step = publish(file);
     if (!step.ok())

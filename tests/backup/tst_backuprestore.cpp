@@ -1,3 +1,4 @@
+#include "backup/aeskeyschedule.h"
 #include "backup/autobackup.h"
 #include "backup/datascope.h"
 #include "tests/backup/backupfixture.h"
@@ -132,6 +133,9 @@ private Q_SLOTS:
 
     void otherProgramsReadTheArchive()
     {
+        // The archive below is encrypted through the kept key schedules; 7-Zip reading
+        // it back is what shows they give nettle's own result.
+        QVERIFY(AesKeyScheduleKept());
         BackupFixture f;
         QVERIFY(f.backUp().ok());
         const QString sevenZip = QStandardPaths::findExecutable(QStringLiteral("7z"));
