@@ -21,7 +21,7 @@ bool isNeutral(char16_t c)
 
 bool isUnwanted(char16_t c)
 {
-    return (c < 0x20 && c != u'\t') || c == QChar::ObjectReplacementCharacter || c == 0xFDD0 || c == 0xFDD1
+    return (c < 0x20 && c != u'\t') || c == 0x7F || c == QChar::ObjectReplacementCharacter || c == 0xFDD0 || c == 0xFDD1
         || c == 0x2029 || c == 0xFFFE || c == 0xFFFF || QChar::isSurrogate(c);
 }
 

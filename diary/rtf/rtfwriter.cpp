@@ -71,7 +71,7 @@ std::optional<PagePicture> pictureOf(const QTextDocument &doc, const QString &na
         if (format == "png" || format == "jpeg")
             pic = {bytes, format, ProbePictureSize(bytes, format), {}, {}};
         else
-            image = DecodePicture(bytes, format, 4096);
+            image = DecodePicture(bytes, format, MaxConvertedSide);
     }
     if (pic.bytes.isEmpty()) {
         const EncodedImage encoded = EncodeForPage(image);
@@ -242,7 +242,7 @@ private:
                 m_body += "\\-";
             } else if (c == 0x2011) {
                 m_body += "\\_";
-            } else if (c >= 0x80 && c != QChar::ObjectReplacementCharacter && c != 0x2029) {
+            } else if (c >= 0x7f && c != QChar::ObjectReplacementCharacter && c != 0x2029) {
                 writeUnicode(c);
             }
             breakLongLine(1);
