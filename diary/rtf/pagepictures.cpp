@@ -14,8 +14,6 @@
 namespace {
 
 const QString Scheme = QStringLiteral("pipalu-picture");
-// Displayed pictures are decoded at most this many pixels a side.
-constexpr int MaxDisplaySide = 4096;
 
 bool onGuiThread()
 {
@@ -69,7 +67,7 @@ QString PagePictures::addEncoded(const QByteArray &bytes, QString *error)
         if (size.isValid())
             return add({bytes, format, size, {}, {}});
     }
-    const QImage image = DecodePicture(bytes, format, MaxDisplaySide);
+    const QImage image = DecodePicture(bytes, format, MaxConvertedSide);
     if (image.isNull()) {
         if (error)
             *error = QStringLiteral("无法识别的图片数据");
@@ -122,7 +120,7 @@ QImage PagePictures::image(const QString &name) const
         return {};
     QImage decoded;
     if (!pic->isOpaque())
-        decoded = DecodePicture(pic->bytes, pic->format, MaxDisplaySide);
+        decoded = DecodePicture(pic->bytes, pic->format, MaxShownSide);
     return decoded.isNull() ? PlaceholderImage() : decoded;
 }
 
@@ -134,7 +132,7 @@ const PagePicture *PagePictures::forWriting(const QString &name)
     PagePicture &pic = found.value();
     if (pic.isOpaque() || pic.format == "png" || pic.format == "jpeg")
         return &pic;
-    const QImage decoded = DecodePicture(pic.bytes, pic.format, MaxDisplaySide);
+    const QImage decoded = DecodePicture(pic.bytes, pic.format, MaxConvertedSide);
     EncodedImage encoded = EncodeForPage(decoded);
     if (encoded.format.isEmpty()) {
         // A bitmap we cannot decode still goes back as the bitmap it came as; other

@@ -28,7 +28,7 @@ struct PagePicture
 /// The pictures of one QTextDocument, keyed by the image resource names its image
 /// formats carry. It lives as a child of the document, so it travels with it, and it
 /// answers the document's image look-ups: a picture is decoded on first display (at most
-/// 4096 pixels a side) and cached by the document, so loading a page decodes nothing.
+/// MaxShownSide pixels a side) and cached by the document, so loading a page decodes nothing.
 ///
 /// Names are unique within the process, so pictures can move between documents
 /// (copy and paste between two editors) under the names they already have.

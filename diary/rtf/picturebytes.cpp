@@ -160,12 +160,16 @@ EncodedImage EncodeForPage(const QImage &image)
 
 QImage PlaceholderImage()
 {
-    QImage image(64, 64, QImage::Format_RGB32);
-    image.fill(QColor(0xee, 0xee, 0xee));
-    QPainter painter(&image);
-    painter.setPen(QColor(0x99, 0x99, 0x99));
-    painter.drawRect(0, 0, 63, 63);
-    painter.drawLine(0, 0, 63, 63);
-    painter.drawLine(0, 63, 63, 0);
-    return image;
+    static const QImage placeholder = [] {
+        QImage image(64, 64, QImage::Format_RGB32);
+        image.fill(QColor(0xee, 0xee, 0xee));
+        QPainter painter(&image);
+        painter.setPen(QColor(0x99, 0x99, 0x99));
+        painter.drawRect(0, 0, 63, 63);
+        painter.drawLine(0, 0, 63, 63);
+        painter.drawLine(0, 63, 63, 0);
+        painter.end();
+        return image;
+    }();
+    return placeholder;
 }

@@ -7,6 +7,13 @@
 // Encoded pictures as they travel in RTF: recognising their format, turning the bitmap
 // forms of old writers into files Qt reads, and encoding new pictures for a page.
 
+/// Pictures are decoded for display at most this many pixels a side (a diary page is
+/// shown well below it), so a page of large photos cannot take unbounded memory.
+constexpr int MaxShownSide = 2048;
+/// Pictures that must be encoded again (a GIF or BMP turned into PNG or JPEG) keep up to
+/// this many pixels a side.
+constexpr int MaxConvertedSide = 4096;
+
 /// The format of encoded picture bytes judged from their first bytes: "png", "jpeg",
 /// "gif", "bmp", or empty when they are none of these.
 QByteArray SniffPictureFormat(const QByteArray &bytes);
