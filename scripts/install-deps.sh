@@ -16,6 +16,8 @@ packages=(
   fonts-noto-cjk
   # benchmarks and test helpers: independent .xls and PDF readers, a headless X server
   libbenchmark-dev python3-xlrd poppler-utils xvfb xauth
+  # LibreOffice, headless: reads the diary's RTF pages and writes RTF for the peer tests
+  libreoffice-writer-nogui
 )
 
 missing=()
