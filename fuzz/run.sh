@@ -17,7 +17,9 @@ shift || true
 CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 ninja -C "$build" rtf_fuzzer
 mkdir -p "$build/corpus" "$build/artifacts"
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}"
+# Short allocation stacks: recording them costs more than the reader itself. Rerun a
+# crash's input with ASAN_OPTIONS=malloc_context_size=30 for the full story.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1:malloc_context_size=2}"
 export QT_QPA_PLATFORM=offscreen
 exec "$build/rtf_fuzzer" \
   -dict="$here/rtf.dict" -max_len=16384 -timeout=10 -rss_limit_mb=2048 \

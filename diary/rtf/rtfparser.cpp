@@ -627,12 +627,17 @@ void RtfParser::appendUnicode(char16_t c)
     }
 }
 
-void RtfParser::appendText(QStringView text)
+void RtfParser::startRun()
 {
     if (!m_text.isEmpty() && !(state().chr == m_textProps))
         flushText();
     if (m_text.isEmpty())
         m_textProps = state().chr;
+}
+
+void RtfParser::appendText(QStringView text)
+{
+    startRun();
     m_text.append(text);
 }
 
@@ -640,10 +645,12 @@ void RtfParser::flushBytes()
 {
     if (m_bytes.isEmpty())
         return;
-    if (isAscii(m_bytes))
-        appendText(QString::fromLatin1(m_bytes));
-    else
+    if (isAscii(m_bytes)) { // the common case needs no converter and no temporary string
+        startRun();
+        m_text.append(QLatin1StringView(m_bytes));
+    } else {
         appendText(m_decoder.decode(m_bytes, m_bytesCodePage));
+    }
     m_bytes.resize(0);
 }
 

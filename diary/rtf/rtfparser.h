@@ -83,6 +83,7 @@ private:
 
     void appendByte(char byte);
     void appendUnicode(char16_t c);
+    void startRun();
     void appendText(QStringView text);
     void flushBytes();
     void flushText();
