@@ -129,8 +129,13 @@ void DocumentBuilder::insertRun(const QString &text, const CharProps &props)
 
 QTextCharFormat DocumentBuilder::charFormat(const CharProps &props)
 {
-    if (m_haveLastFormat && props == m_lastProps)
-        return m_lastFormat;
+    for (const auto &[known, format] : std::as_const(m_formats)) {
+        if (known == props) {
+            m_lastFormat = format;
+            m_haveLastFormat = true;
+            return format;
+        }
+    }
     QTextCharFormat format;
     if (const RtfFont *font = m_tables.font(props.font); font && !font->name.isEmpty())
         format.setFontFamilies({font->name});
@@ -151,7 +156,10 @@ QTextCharFormat DocumentBuilder::charFormat(const CharProps &props)
         format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
     else if (props.position < 0)
         format.setVerticalAlignment(QTextCharFormat::AlignSubScript);
-    m_lastProps = props;
+    // Recent formats first; a page with very many keeps only the last few.
+    m_formats.prepend({props, format});
+    if (m_formats.size() > 16)
+        m_formats.removeLast();
     m_lastFormat = format;
     m_haveLastFormat = true;
     return format;

@@ -44,7 +44,8 @@ private:
     int m_paragraphs = 1;
     int m_runs = 0;
     int m_pictures = 0;
-    CharProps m_lastProps;
+    // The formats made so far: a page uses a handful, alternating run by run.
+    QList<std::pair<CharProps, QTextCharFormat>> m_formats;
     QTextCharFormat m_lastFormat;
     bool m_haveLastFormat = false;
     QPointer<QTextList> m_list;

@@ -186,7 +186,11 @@ void RtfParser::controlWord()
 
     flushBytes();
     const bool star = std::exchange(m_star, false);
-    const KeywordEntry *entry = name.size() <= MaxKeywordLength ? LookUpKeyword(name) : nullptr;
+    // \uN comes once for every Chinese character: it skips the table.
+    static const KeywordEntry unicode{Kw::U};
+    const KeywordEntry *entry = name == "u" ? &unicode
+        : name.size() <= MaxKeywordLength  ? LookUpKeyword(name)
+                                           : nullptr;
     if (inSkippedGroup()) {
         if (entry && entry->kw == Kw::Bin)
             binary(hasParam ? param : 0);
