@@ -30,6 +30,7 @@ struct PagePicture
 /// answers the document's image look-ups: a picture is decoded on first display (at most
 /// MaxShownSide pixels a side) and cached by the document, so loading a page decodes nothing.
 ///
+/// The store installs itself as the document's resource provider: do not set another.
 /// Names are unique within the process, so pictures can move between documents
 /// (copy and paste between two editors) under the names they already have.
 class PagePictures : public QObject

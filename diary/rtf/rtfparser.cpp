@@ -1,7 +1,7 @@
 #include "diary/rtf/rtfparser.h"
 
 #include "diary/rtf/pagepictures.h"
-#include "diary/rtf/picturebytes.h"
+#include "diary/rtf/rtfpicture.h"
 
 #include <QTextDocument>
 
@@ -15,9 +15,6 @@ namespace {
 constexpr int MaxKeywordLength = 32;
 constexpr int MaxParamDigits = 12;
 constexpr int MaxHalfPoints = 3276;  // 1638 points, the largest size word processors allow
-constexpr double TwipsPerPixel = 15; // 1440 twips an inch, 96 pixels an inch
-constexpr double HimetricPerPixel = 2540.0 / 96;
-constexpr int MaxDisplaySide = 20000;
 
 constexpr std::array<bool, 256> specialBytes()
 {
@@ -46,27 +43,6 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isAscii(const QByteArray &bytes)
 {
     return std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) < 0x80; });
-}
-
-QByteArray typeKeyword(PictKind kind)
-{
-    switch (kind) {
-    case PictKind::Png: return "pngblip";
-    case PictKind::Jpeg: return "jpegblip";
-    case PictKind::Emf: return "emfblip";
-    case PictKind::Wmf: return "wmetafile";
-    case PictKind::Dib: return "dibitmap";
-    case PictKind::MacPict: return "macpict";
-    case PictKind::Os2: return "pmmetafile";
-    case PictKind::Ddb:
-    case PictKind::Unknown: break;
-    }
-    return {};
-}
-
-bool isMetafile(PictKind kind)
-{
-    return kind == PictKind::Emf || kind == PictKind::Wmf || kind == PictKind::MacPict || kind == PictKind::Os2;
 }
 
 } // namespace
@@ -388,7 +364,7 @@ void RtfParser::destination(Kw kw)
     case Kw::Pict:
         if (textual && m_pictDepth < 0) {
             g.dest = Dest::Pict;
-            m_pict = Picture();
+            m_pict = RtfPict();
             m_pictDepth = int(m_groups.size()) - 1;
         } else {
             g.dest = Dest::Skip;
@@ -562,7 +538,7 @@ void RtfParser::pictureWord(Kw kw, char16_t value, bool hasParam, int param)
 {
     if (state().dest != Dest::Pict)
         return;
-    Picture &p = m_pict;
+    RtfPict &p = m_pict;
     const int size = std::clamp(param, 0, 1 << 24);
     const int scale = param > 0 ? std::min(param, 10000) : 100;
     switch (kw) {
@@ -728,61 +704,20 @@ ListKind RtfParser::listKindOfLs(int ls) const
 void RtfParser::finishPicture()
 {
     m_pictDepth = -1;
-    const Picture p = std::exchange(m_pict, Picture());
+    const RtfPict pict = std::exchange(m_pict, RtfPict());
     m_shapeHadPicture = true;
     if (m_builder.picturesFull()) {
         m_warnings.add(QStringLiteral("图片过多，其余图片未读入"));
         return;
     }
-    const QByteArray sniffed = SniffPictureFormat(p.data);
-    PagePicture pic;
-    if (p.kind == PictKind::Dib) {
-        const QByteArray bmp = BmpFromDib(p.data);
-        if (!bmp.isEmpty())
-            pic = {bmp, "bmp", ProbePictureSize(bmp, "bmp"), {}, {}};
-    } else if (p.kind == PictKind::Ddb) {
-        const QImage image = ImageFromDdb(p.data, p.picw, p.pich, p.bitsPerPixel, p.widthBytes);
-        const EncodedImage encoded = EncodeForPage(image);
-        if (!encoded.format.isEmpty())
-            pic = {encoded.bytes, encoded.format, image.size(), {}, {}};
-    } else if (!sniffed.isEmpty()) {
-        pic = {p.data, sniffed, ProbePictureSize(p.data, sniffed), {}, {}};
-    }
-    if (pic.bytes.isEmpty() && !p.data.isEmpty() && p.kind != PictKind::Ddb && p.kind != PictKind::Unknown) {
-        // Metafiles and damaged pictures: shown as a placeholder, written back as they came.
-        QByteArray keyword = typeKeyword(p.kind);
-        if (p.typeHasParam)
-            keyword += QByteArray::number(p.typeParam);
-        pic = {p.data, {}, {}, keyword, QSize(p.picw, p.pich)};
-    }
-    if (pic.bytes.isEmpty()) {
+    const std::optional<ReadPicture> read = PictureFromRtf(pict);
+    if (!read) {
         m_warnings.add(QStringLiteral("有无法读取的图片未读入"));
         return;
     }
-
-    // Shown size: the goal size (twips) scaled, else the picture's own pixels; a
-    // metafile's extent is in hundredths of a millimetre.
-    const QSize pixels = pic.pixelSize;
-    double w = p.goalw > 0 ? p.goalw / TwipsPerPixel
-        : pixels.isValid() ? pixels.width()
-        : isMetafile(p.kind) ? p.picw / HimetricPerPixel
-                             : 0;
-    double h = p.goalh > 0 ? p.goalh / TwipsPerPixel
-        : pixels.isValid() ? pixels.height()
-        : isMetafile(p.kind) ? p.pich / HimetricPerPixel
-                             : 0;
-    w *= p.scalex / 100.0;
-    h *= p.scaley / 100.0;
-    if (w <= 0 || h <= 0) {
-        const QSize fallback = pixels.isValid() && !pixels.isEmpty() ? pixels : PlaceholderImage().size();
-        w = fallback.width();
-        h = fallback.height();
-    }
-    const QSize display(std::clamp(qRound(w), 1, MaxDisplaySide), std::clamp(qRound(h), 1, MaxDisplaySide));
-
     flushBytes();
     flushText();
-    m_builder.picture(m_pictures->add(pic), display);
+    m_builder.picture(m_pictures->add(read->picture), read->displaySize);
 }
 
 void RtfParser::finishDocument()

@@ -3,6 +3,7 @@
 #include "diary/rtf/codepages.h"
 #include "diary/rtf/documentbuilder.h"
 #include "diary/rtf/rtfkeywords.h"
+#include "diary/rtf/rtfpicture.h"
 #include "diary/rtf/rtfreader.h"
 #include "diary/rtf/rtfstate.h"
 
@@ -40,17 +41,6 @@ private:
         Dest uprOuter = Dest::Text;
         Assoc assoc = Assoc::Loch;
         quint8 uc = 1;
-    };
-
-    struct Picture
-    {
-        PictKind kind = PictKind::Unknown;
-        int typeParam = 0;
-        bool typeHasParam = false;
-        int picw = 0, pich = 0, goalw = 0, goalh = 0, scalex = 100, scaley = 100;
-        int bitsPerPixel = 1, widthBytes = 0;
-        QByteArray data;
-        int nibble = -1;
     };
 
     struct FontEntry
@@ -125,7 +115,7 @@ private:
     ListBuild m_listBuild;
     int m_overrideListId = -1;
     PnBuild m_pn;
-    Picture m_pict;
+    RtfPict m_pict;
     int m_pictDepth = -1;        // depth of the group of the picture being read
     bool m_shapeHadPicture = false;
 };

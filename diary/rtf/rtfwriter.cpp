@@ -32,6 +32,13 @@ bool isPlainAscii(QStringView s)
     return true;
 }
 
+// Characters QTextDocument uses for its own structure (objects, frames, paragraphs),
+// never text of the page.
+bool isDocumentMark(char16_t c)
+{
+    return c == QChar::ObjectReplacementCharacter || c == 0xFDD0 || c == 0xFDD1 || c == 0x2029;
+}
+
 QByteArray rtfUnderline(QTextCharFormat::UnderlineStyle style)
 {
     switch (style) {
@@ -242,7 +249,7 @@ private:
                 m_body += "\\-";
             } else if (c == 0x2011) {
                 m_body += "\\_";
-            } else if (c >= 0x7f && c != QChar::ObjectReplacementCharacter && c != 0x2029) {
+            } else if (c >= 0x7f && !isDocumentMark(c)) {
                 writeUnicode(c);
             }
             breakLongLine(1);
