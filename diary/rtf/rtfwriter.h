@@ -5,6 +5,11 @@
 
 class QTextDocument;
 
+/// The clipboard type for RTF, as word processors on the desktop offer and accept it.
+/// Copying a selection as WriteRtf(doc, start, end) under this type and pasting it with
+/// InsertRtf() carries pictures with their bytes between documents.
+inline constexpr char RtfMimeType[] = "text/rtf";
+
 /// Writes doc as RTF 1.x that word processors open: text as \uN (Chinese and every other
 /// character), fonts, sizes, text and background colours, bold, italic, underline,
 /// strike-out, superscript and subscript, alignment, bullets and numbers (in the \pn
