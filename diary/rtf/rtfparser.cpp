@@ -37,6 +37,8 @@ constexpr std::array<qint8, 256> hexValues()
 }
 constexpr std::array<qint8, 256> Hex = hexValues();
 
+const QString TablesFull = QStringLiteral("字体、颜色或列表的条目过多，其余条目未读入");
+
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -500,20 +502,20 @@ void RtfParser::tableWord(Kw kw, bool hasParam, int param)
         if (lists && m_listBuild.levels <= 1) {
             m_listBuild.nfc = param;
             if (m_listBuild.id >= 0)
-                m_listNfc.insert(m_listBuild.id, param);
+                remember(m_listNfc, m_listBuild.id, param);
         }
         break;
     case Kw::ListId:
         if (lists) {
             m_listBuild.id = param;
-            m_listNfc.insert(param, m_listBuild.nfc);
+            remember(m_listNfc, param, m_listBuild.nfc);
         } else if (overrides) {
             m_overrideListId = param;
         }
         break;
     case Kw::Ls:
         if (overrides)
-            m_lsToList.insert(param, m_overrideListId);
+            remember(m_lsToList, param, m_overrideListId);
         else if (g.dest == Dest::Text || g.dest == Dest::NoText)
             g.para.list = listKindOfLs(param);
         break;
@@ -679,13 +681,27 @@ void RtfParser::finishFont()
         return;
     const int codePage = m_font.codePage ? m_font.codePage : m_tables.ansiCodePage;
     m_font.name += m_decoder.decode(m_font.nameBytes, codePage);
-    m_tables.fonts.insert(m_font.index, {SanitizedText(m_font.name).trimmed(), m_font.codePage});
+    if (m_tables.fonts.size() < m_limits.maxTableEntries || m_tables.fonts.contains(m_font.index))
+        m_tables.fonts.insert(m_font.index, {SanitizedText(m_font.name).trimmed(), m_font.codePage});
+    else
+        m_warnings.add(TablesFull);
     m_font = FontEntry();
+}
+
+void RtfParser::remember(QHash<int, int> &table, int key, int value)
+{
+    if (table.size() < m_limits.maxTableEntries || table.contains(key))
+        table.insert(key, value);
+    else
+        m_warnings.add(TablesFull);
 }
 
 void RtfParser::finishColour()
 {
-    m_tables.colours.append(m_colourGiven ? QColor(m_red, m_green, m_blue) : QColor());
+    if (m_tables.colours.size() < m_limits.maxTableEntries)
+        m_tables.colours.append(m_colourGiven ? QColor(m_red, m_green, m_blue) : QColor());
+    else
+        m_warnings.add(TablesFull);
     m_red = m_green = m_blue = 0;
     m_colourGiven = false;
 }

@@ -83,6 +83,7 @@ private:
     void startFont(int index);
     void finishFont();
     void finishColour();
+    void remember(QHash<int, int> &table, int key, int value);
     ListKind listKindOfLs(int ls) const;
     void finishPicture();
     void finishDocument();

@@ -17,6 +17,7 @@ struct RtfReadLimits
     int maxParagraphs = 100'000;   ///< further paragraph marks become line breaks
     int maxRuns = 500'000;         ///< further text keeps the format of the last run
     int maxPictures = 10'000;      ///< further pictures are dropped
+    int maxTableEntries = 10'000;  ///< fonts, colours and lists beyond this are ignored
 };
 
 /// What a read produced.

@@ -498,9 +498,11 @@ private Q_SLOTS:
         limits.maxParagraphs = 3;
         limits.maxRuns = 2;
         limits.maxPictures = 1;
+        limits.maxTableEntries = 2;
         const QByteArray png = EncodedBytes(TestPicture(4, 4), "png").toHex();
-        const QByteArray rtf = "{\\rtf1 1\\par 2\\par 3\\par 4\\par {\\b a}{\\i b}{\\ul c}{\\pict\\pngblip " + png
-            + "}{\\pict\\pngblip " + png + "}}";
+        const QByteArray rtf = "{\\rtf1{\\colortbl;\\red1;\\red2;\\red3;}{\\fonttbl\\f1 A;\\f2 B;\\f3 C;}"
+                               "1\\par 2\\par 3\\par 4\\par {\\b a}{\\i b}{\\ul c}{\\pict\\pngblip "
+            + png + "}{\\pict\\pngblip " + png + "}}";
         QTextDocument doc;
         const RtfReadResult read = ReadRtf(rtf, &doc, limits);
         QVERIFY(read.ok);
@@ -508,7 +510,7 @@ private Q_SLOTS:
         QCOMPARE(doc.toPlainText().remove(QChar(QChar::ObjectReplacementCharacter)),
                  QStringLiteral("1\n2\n3\n4\nabc")); // paragraph marks past the limit became line breaks
         QCOMPARE(read.pictures, 1);
-        QCOMPARE(read.warnings.size(), 3);
+        QCOMPARE(read.warnings.size(), 4); // paragraphs, runs, pictures, tables
 
         limits.maxInputBytes = 10;
         QCOMPARE(ReadRtf(rtf, &doc, limits).ok, false);
