@@ -316,6 +316,10 @@ private Q_SLOTS:
             << "unknown-destinations.rtf"
             << QStringList{QStringLiteral("Visible text link."), QString(), QStringLiteral("end")} << "nnn" << QString()
             << QStringList{QStringLiteral("wmetafile8")} << true;
+        QTest::newRow("Word shapes and linked pictures")
+            << "word-shapes.rtf"
+            << QStringList{QStringLiteral("AB"), QStringLiteral("Cbox textD"), QStringLiteral("E")} << "nnn" << QString()
+            << QStringList{QStringLiteral("png"), QStringLiteral("png")} << false;
         QTest::newRow("device-independent and device bitmaps")
             << "dib-and-ddb.rtf" << QStringList{QString()} << "n" << QString()
             << QStringList{QStringLiteral("bmp"), QStringLiteral("png")} << false;
