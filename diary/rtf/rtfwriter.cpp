@@ -414,6 +414,8 @@ private:
 
 QByteArray WriteRtf(const QTextDocument &doc, int from, int to)
 {
+    if (to >= 0 && to < from) // a selection made backwards
+        std::swap(from, to);
     return Writer(doc, from, to).write();
 }
 

@@ -588,6 +588,7 @@ private Q_SLOTS:
         QTextDocument back;
         QVERIFY(ReadRtf(WriteRtf(doc, 2, 6), &back).ok);
         QCOMPARE(BlockTexts(back), (QStringList{QStringLiteral("三"), QStringLiteral("四五")}));
+        QCOMPARE(WriteRtf(doc, 6, 2), WriteRtf(doc, 2, 6)); // made backwards
     }
 };
 
