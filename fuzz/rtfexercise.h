@@ -1,12 +1,14 @@
 #pragma once
 
 // One pass of the RTF reader over untrusted bytes, shared by the fuzz target and the
-// corpus replay test: read, decode every picture, write the page again, read that back.
+// corpus replay test: read, decode every picture, write the page again, read that back,
+// and paste a copied selection.
 
 #include "diary/rtf/pagepictures.h"
 #include "diary/rtf/rtfreader.h"
 #include "diary/rtf/rtfwriter.h"
 
+#include <QTextCursor>
 #include <QTextDocument>
 
 /// Runs the pass; returns false with *failure set when the page's text did not survive
@@ -34,6 +36,15 @@ inline bool ExerciseRtfReader(const QByteArray &bytes, QString *failure)
     }
     if (visibleText(again) != visibleText(doc)) {
         *failure = QStringLiteral("the round trip changed the text");
+        return false;
+    }
+
+    // Copy the middle third and paste it into the middle of the page read back.
+    const int length = doc.characterCount();
+    QTextCursor middle(&again);
+    middle.setPosition(again.characterCount() / 2);
+    if (!InsertRtf(middle, WriteRtf(doc, length / 3, 2 * length / 3)).ok) {
+        *failure = QStringLiteral("a copied selection could not be pasted");
         return false;
     }
     return true;

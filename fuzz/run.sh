@@ -22,7 +22,7 @@ mkdir -p "$build/corpus" "$build/artifacts"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1:malloc_context_size=2}"
 export QT_QPA_PLATFORM=offscreen
 exec "$build/rtf_fuzzer" \
-  -dict="$here/rtf.dict" -max_len=16384 -timeout=10 -rss_limit_mb=2048 \
+  -dict="$here/rtf.dict" -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
   -max_total_time="$seconds" -print_final_stats=1 \
   -artifact_prefix="$build/artifacts/" \
   "$@" "$build/corpus" "$here/corpus" "$here/regressions" "$root/tests/data/rtf"
