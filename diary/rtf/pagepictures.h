@@ -71,7 +71,8 @@ public:
     QImage image(const QString &name) const;
 
     /// Makes the picture under name writable to RTF as PNG or JPEG: a GIF or BMP picture is
-    /// encoded once and kept in its new form. Returns nullptr for an unknown name.
+    /// encoded once and kept in its new form. Returns nullptr for an unknown name and for
+    /// a picture with no RTF form (a GIF that cannot be decoded).
     const PagePicture *forWriting(const QString &name);
 
     /// Takes over the pictures of other under the names they have there.
