@@ -121,6 +121,8 @@ QImage PagePictures::image(const QString &name) const
     QImage decoded;
     if (!pic->isOpaque())
         decoded = DecodePicture(pic->bytes, pic->format, MaxShownSide);
+    else if (pic->rtfKeyword.startsWith("wmetafile")) // a metafile that only carries a bitmap
+        decoded = DecodePicture(BmpFromWmf(pic->bytes), "bmp", MaxShownSide);
     return decoded.isNull() ? PlaceholderImage() : decoded;
 }
 

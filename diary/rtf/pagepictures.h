@@ -18,6 +18,7 @@ struct PagePicture
     QByteArray bytes;      ///< the encoded picture, or the opaque data of a picture we cannot show
     QByteArray format;     ///< "png", "jpeg", "gif", "bmp"; empty for opaque data (metafiles, damaged bitmaps)
     QSize pixelSize;       ///< from the picture's header, EXIF orientation applied; invalid when unknown
+                           ///< (for opaque data: the size of the bitmap a metafile carries, if any)
     QByteArray rtfKeyword; ///< opaque data only: the \pict type word it came with, e.g. "wmetafile8"
     QSize rtfExtent;       ///< opaque data only: its \picw and \pich, in the units of that type
 
@@ -67,7 +68,8 @@ public:
     /// invalid). The cursor must belong to this store's document.
     void insert(QTextCursor &cursor, const QString &name, QSize displaySize = QSize()) const;
 
-    /// The picture's pixels as shown: decoded, or a placeholder for opaque or damaged data.
+    /// The picture's pixels as shown: decoded (for a metafile, the bitmap it carries), or
+    /// a placeholder for metafiles without one and for damaged data.
     QImage image(const QString &name) const;
 
     /// Makes the picture under name writable to RTF as PNG or JPEG: a GIF or BMP picture is

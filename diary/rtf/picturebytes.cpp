@@ -89,6 +89,42 @@ QByteArray BmpFromDib(const QByteArray &dib)
     return bmp + dib;
 }
 
+QByteArray BmpFromWmf(const QByteArray &wmf)
+{
+    constexpr quint32 PlaceableKey = 0x9AC6CDD7;
+    const char *d = wmf.constData();
+    const qsizetype n = wmf.size();
+    qsizetype pos = n >= 22 && le32(d) == PlaceableKey ? 22 : 0;
+    if (pos + 18 > n)
+        return {};
+    const qsizetype headerWords = le16(d + pos + 2);
+    if (headerWords < 9)
+        return {};
+    pos += headerWords * 2;
+    QByteArray largest;
+    while (pos + 6 <= n) {
+        const quint32 words = le32(d + pos);
+        const quint16 function = le16(d + pos + 4);
+        if (function == 0 || words < 3 || words > quint32((n - pos) / 2)) // the end record, or damage
+            break;
+        const qsizetype end = pos + qsizetype(words) * 2;
+        qsizetype bitmap = -1; // where the DIB starts: after the raster operation and the coordinates
+        switch (function) {
+        case 0x0F43: bitmap = pos + 6 + 4 + 2 + 8 * 2; break; // StretchDIB (with the colour usage)
+        case 0x0B41: bitmap = pos + 6 + 4 + 8 * 2; break;     // DIBStretchBlt
+        case 0x0940: bitmap = pos + 6 + 4 + 6 * 2; break;     // DIBBitBlt
+        default: break;
+        }
+        if (bitmap >= 0 && bitmap < end) {
+            const QByteArray bmp = BmpFromDib(wmf.mid(bitmap, end - bitmap));
+            if (bmp.size() > largest.size())
+                largest = bmp;
+        }
+        pos = end;
+    }
+    return largest;
+}
+
 QImage ImageFromDdb(const QByteArray &bits, int width, int height, int bitsPerPixel, int widthBytes)
 {
     if (width <= 0 || height <= 0 || width > MaxBitmapSide || height > MaxBitmapSide)

@@ -23,6 +23,11 @@ QByteArray SniffPictureFormat(const QByteArray &bytes);
 /// than the data holds.
 QByteArray BmpFromDib(const QByteArray &dib);
 
+/// The bitmap a Windows metafile (\wmetafile data) draws, as a BMP file: the largest of its
+/// StretchDIB, DIBStretchBlt and DIBBitBlt records, which is how RichEdit and WordPad
+/// keep pasted pictures. Empty when it draws no bitmap.
+QByteArray BmpFromWmf(const QByteArray &wmf);
+
 /// The pixels of a device-dependent bitmap (\wbitmap data) of 1, 8, 24 or 32 bits per
 /// pixel. Null when the sizes are out of range or the data is short.
 QImage ImageFromDdb(const QByteArray &bits, int width, int height, int bitsPerPixel, int widthBytes);

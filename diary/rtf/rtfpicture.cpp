@@ -52,7 +52,9 @@ PagePicture pagePicture(const RtfPict &p)
     QByteArray keyword = typeKeyword(p.kind);
     if (p.typeHasParam)
         keyword += QByteArray::number(p.typeParam);
-    return {p.data, {}, {}, keyword, QSize(p.picw, p.pich)};
+    // A metafile that carries a bitmap is shown as that bitmap.
+    const QSize pixels = p.kind == PictKind::Wmf ? ProbePictureSize(BmpFromWmf(p.data), "bmp") : QSize();
+    return {p.data, {}, pixels, keyword, QSize(p.picw, p.pich)};
 }
 
 // The goal size (twips) scaled, else the picture's own pixels scaled; a metafile's

@@ -323,6 +323,9 @@ private Q_SLOTS:
         QTest::newRow("device-independent and device bitmaps")
             << "dib-and-ddb.rtf" << QStringList{QString()} << "n" << QString()
             << QStringList{QStringLiteral("bmp"), QStringLiteral("png")} << false;
+        QTest::newRow("WordPad picture: a bitmap in a metafile")
+            << "wordpad-wmf-bitmap.rtf" << QStringList{QString()} << "n" << QString()
+            << QStringList{QStringLiteral("wmetafile8")} << false;
         QTest::newRow("truncated file") << "truncated.rtf" << QStringList{QStringLiteral("Hello bold")} << "n"
                                         << QStringLiteral("bold") << QStringList() << true;
     }
@@ -407,6 +410,20 @@ private Q_SLOTS:
         QCOMPARE(StoredPicture(back, rewritten)->format, QByteArray("png"));
         QCOMPARE(PagePictures::find(&back)->image(rewritten.name()).convertToFormat(QImage::Format_RGB32),
                  dib.convertToFormat(QImage::Format_RGB32));
+
+        // The same bitmap inside a metafile, as WordPad keeps pictures: shown as the bitmap,
+        // written back as the metafile it is.
+        QTextDocument wordpad;
+        QVERIFY(ReadRtf(fixture(QStringLiteral("wordpad-wmf-bitmap.rtf")), &wordpad).ok);
+        const QTextImageFormat metafile = Pictures(wordpad).value(0);
+        QCOMPARE(PagePictures::find(&wordpad)->image(metafile.name()).convertToFormat(QImage::Format_RGB32),
+                 dib.convertToFormat(QImage::Format_RGB32));
+        QTextDocument wordpadBack;
+        roundTrip(wordpad, &wordpadBack);
+        const PagePicture *kept = StoredPicture(wordpadBack, Pictures(wordpadBack).value(0));
+        QCOMPARE(kept->rtfKeyword, QByteArray("wmetafile8"));
+        QCOMPARE(kept->bytes, StoredPicture(wordpad, metafile)->bytes);
+        QCOMPARE(kept->rtfExtent, QSize(53, 53));
     }
 
     // O53-5: a page that is no RTF is shown as text, and the caller is told so.

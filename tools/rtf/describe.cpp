@@ -79,7 +79,8 @@ QJsonObject describePicture(const QTextImageFormat &format, const PagePictures *
         return picture;
     }
     picture[QStringLiteral("format")] = QString::fromLatin1(pic->isOpaque() ? pic->rtfKeyword : pic->format);
-    picture[QStringLiteral("shown")] = pic->isOpaque() ? QStringLiteral("placeholder") : QStringLiteral("picture");
+    const bool placeholder = pic->isOpaque() && !pic->pixelSize.isValid();
+    picture[QStringLiteral("shown")] = placeholder ? QStringLiteral("placeholder") : QStringLiteral("picture");
     picture[QStringLiteral("pixelWidth")] = pic->pixelSize.isValid() ? QJsonValue(pic->pixelSize.width()) : QJsonValue::Null;
     picture[QStringLiteral("pixelHeight")] = pic->pixelSize.isValid() ? QJsonValue(pic->pixelSize.height()) : QJsonValue::Null;
     picture[QStringLiteral("bytes")] = pic->bytes.size();
