@@ -22,6 +22,8 @@ packages=(
   libbenchmark-dev python3-xlrd poppler-utils xvfb xauth
   # independent readers of the backup archives
   p7zip-full libarchive-tools
+  # LibreOffice, headless: reads the diary's RTF pages and writes RTF for the peer tests
+  libreoffice-writer-nogui
 )
 
 missing=()
