@@ -355,6 +355,23 @@ private Q_SLOTS:
         QCOMPARE(DailyPhotoOn(f.t.dm, f.ming, QDate(2024, 2, 3)).fileName, QStringLiteral("20240203.bmp"));
     }
 
+    void photosAreShownUpright()
+    {
+        Fixture f;
+        // A landscape JPEG whose EXIF data says the camera was held upright.
+        const QByteArray landscape = PictureFiles::encode(PictureFiles::solid(QSize(80, 40), Qt::red), "JPG", 100);
+        const QString source = PictureFiles::write(f.t.dir.filePath(QStringLiteral("turned.jpg")),
+                                                   PictureFiles::withOrientation(landscape, 6));
+        QString error;
+        QVERIFY2(AddDailyPhoto(f.t.dm, f.ming, QDate(2024, 2, 3), source, &error), qPrintable(error));
+        f.open();
+        f.finish();
+        const QImage screen = f.view()->grab().toImage();
+        const QPoint centre = f.view()->rect().center();
+        QVERIFY(near(screen.pixelColor(centre + QPoint(0, 30)), Qt::red));  // 80 high
+        QVERIFY(!near(screen.pixelColor(centre + QPoint(30, 0)), Qt::red)); // 40 wide
+    }
+
     void aPhotoThatCannotBeReadIsReported()
     {
         Fixture f;
