@@ -1,6 +1,7 @@
 #include "app/pages.h"
 
 #include "app/homepage.h"
+#include "dailyphoto/ui/dailyphotopage.h"
 #include "diary/ui/diarypage.h"
 #include "growth/ui/growthpage.h"
 #include "growth/ui/wordspage.h"
@@ -47,7 +48,10 @@ QList<PageEntry> MainPages()
          [](AppContext &context, Shell &shell, QWidget *parent) -> RecordPage * {
              return new WordsPage(context, shell, parent);
          }},
-        {QStringLiteral("nev9"), QStringLiteral("每日一相 "), QStringLiteral("相"), empty("每日一相")},
+        {QStringLiteral("nev9"), QStringLiteral("每日一相 "), QStringLiteral("相"),
+         [](AppContext &context, Shell &shell, QWidget *parent) -> RecordPage * {
+             return new DailyPhotoPage(context, shell, parent);
+         }},
         {QString(), QStringLiteral("首页"), QString(),
          [](AppContext &, Shell &, QWidget *parent) -> RecordPage * { return new HomePage(parent); }},
     };

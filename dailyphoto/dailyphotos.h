@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+class TDM;
+
+// One photo a day for each baby: the rows of onepic and their files in files/onepic/.
+// A photo's file is named by its day, "yyyymmdd", and the extension of the file it was
+// copied from. When a row or a file already has that name (the photo of another baby on
+// the same day), the name goes on "yyyymmdd_2", "yyyymmdd_3", … so that no two photos
+// share a file. Names already stored are read as they are, and no change to one baby's
+// photos replaces, renames or deletes a file that another row names. Every change
+// writes its file first and its row second; a failed row write takes the file step back.
+
+struct DailyPhoto
+{
+    qint64 id = 0; ///< 0: no photo
+    QDate day;
+    QString fileName; ///< fn: the name inside files/onepic/
+};
+
+/// The years, ascending, in which the baby has photos.
+QList<int> DailyPhotoYears(TDM &dm, int babyId);
+/// The baby's photos of year and month (1..12; 0: the whole year), by day. Year 0 has none.
+QList<DailyPhoto> DailyPhotosOf(TDM &dm, int babyId, int year, int month);
+/// How many photos the baby has in all.
+int DailyPhotoCount(TDM &dm, int babyId);
+/// The baby's photo of day; id 0 when there is none.
+DailyPhoto DailyPhotoOn(TDM &dm, int babyId, const QDate &day);
+/// The full path of a stored file name.
+QString DailyPhotoPath(const QString &fileName);
+
+/// A name for a photo of day with extension (".jpg", or empty) that no row of any baby
+/// holds and no entry of files/onepic/ has, letter case ignored on both sides.
+QString FreeDailyPhotoName(TDM &dm, const QDate &day, const QString &extension);
+
+/// Copies the picture source in under a free name, then adds the baby's row for day.
+/// Refused (false, *error says why, nothing written) when the baby has a photo that day,
+/// when source is no readable picture or when the copy fails.
+bool AddDailyPhoto(TDM &dm, int babyId, const QDate &day, const QString &source, QString *error);
+
+/// Deletes the baby's row of day, then its file unless another row names that file.
+/// Returns a warning for the user when the file stayed because it could not be deleted;
+/// empty otherwise.
+QString DeleteDailyPhoto(TDM &dm, int babyId, const QDate &day);
+
+/// Moves the baby's photo of from to the day to: the file gets a free name of the new
+/// day with its old extension (renamed, never replacing a file; copied when another row
+/// names the old file), then the row takes the new day and name. On failure (false,
+/// *error says why) the row and the files are as they were.
+bool ChangeDailyPhotoDate(TDM &dm, int babyId, const QDate &from, const QDate &to, QString *error);
+
+/// Puts the picture source in place of the baby's photo of day. With the extension of
+/// the current file, and no other row naming it, that file is replaced atomically;
+/// otherwise the picture is copied to a free name and the row takes it (the previous
+/// file stays in the folder). *fileName receives the name the row now holds. On failure
+/// (false, *error says why) nothing changed.
+bool ReplaceDailyPhoto(TDM &dm, int babyId, const QDate &day, const QString &source, QString *fileName,
+                       QString *error);
