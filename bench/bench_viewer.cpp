@@ -113,6 +113,7 @@ void BM_OpenPhotoFitted(benchmark::State &state)
 {
     qint64 reading = 0;
     qint64 painting = 0;
+    qint64 sharpening = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto shown = std::make_unique<ShownBox>();
@@ -124,11 +125,16 @@ void BM_OpenPhotoFitted(benchmark::State &state)
         shown->box.viewport()->repaint();
         painting += step.elapsed();
         state.PauseTiming();
+        // Not part of opening: the full-size reading for zooming in, on a worker thread.
+        step.restart();
+        shown->box.finishReading();
+        sharpening += step.elapsed();
         shown.reset();
         state.ResumeTiming();
     }
     state.counters["read_ms"] = double(reading) / double(state.iterations());
     state.counters["first_paint_ms"] = double(painting) / double(state.iterations());
+    state.counters["full_size_later_ms"] = double(sharpening) / double(state.iterations());
 }
 
 // Bare cost: Qt reading the same file at full size, nothing shown.
@@ -142,6 +148,7 @@ void BM_ZoomStep(benchmark::State &state)
 {
     ShownBox shown;
     shown.box.loadFile(photo24());
+    shown.box.finishReading(); // zooming works on the full-size picture
     int percent = 100;
     for (auto _ : state) {
         percent = percent >= 490 ? 20 : percent + 9;
@@ -154,6 +161,7 @@ void BM_MemoryAt500(benchmark::State &state)
 {
     ShownBox shown;
     shown.box.loadFile(photo24());
+    shown.box.finishReading(); // zooming works on the full-size picture
     shown.box.viewport()->repaint();
     const qint64 before = PeakResidentMb();
     for (auto _ : state) {

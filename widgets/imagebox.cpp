@@ -1,10 +1,12 @@
 #include "widgets/imagebox.h"
 
 #include "storage/picturereader.h"
+#include "widgets/picturedecoder.h"
 
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -40,7 +42,12 @@ ImageBox::ImageBox(QWidget *parent)
     verticalScrollBar()->setTracking(true);
     horizontalScrollBar()->setSingleStep(20);
     verticalScrollBar()->setSingleStep(20);
+    m_decoder = new PictureDecoder(this);
+    connect(m_decoder, &PictureDecoder::decoded, this,
+            [this](quint64 ticket, const QImage &image, const QString &) { takeFullPicture(ticket, image); });
 }
+
+ImageBox::~ImageBox() = default;
 
 bool ImageBox::loadFile(const QString &path, QString *error)
 {
@@ -50,15 +57,55 @@ bool ImageBox::loadFile(const QString &path, QString *error)
             *error = info.error;
         return false;
     }
-    const QImage image = ReadPicture(path, readingBound(info.size), error);
+    const QSize fullBound = readingBound(info.size);
+    // JPEG decodes straight to an eighth, a quarter or half of its size; other formats
+    // decode whole before scaling, so a quick reading would gain nothing for them.
+    const QSize quickBound = info.format == "jpeg" ? previewBound(fullBound) : fullBound;
+    const QImage image = ReadPicture(path, quickBound, error);
     if (image.isNull())
         return false;
     setImage(image, info.size);
+    // Read small only to be quick: the full reading follows for zooming in.
+    if (image.size() != FittedSize(info.size, fullBound))
+        m_fullPictureTicket = m_decoder->request(path, fullBound);
     return true;
+}
+
+QSize ImageBox::previewBound(const QSize &fullBound) const
+{
+    const QScreen *shownOn = screen();
+    QSize bound = shownOn ? (QSizeF(shownOn->size()) * shownOn->devicePixelRatio()).toSize() : QSize(1920, 1080);
+    if (fullBound.isValid())
+        bound = bound.boundedTo(fullBound);
+    return bound;
+}
+
+void ImageBox::takeFullPicture(quint64 ticket, const QImage &image)
+{
+    if (ticket != m_fullPictureTicket)
+        return;
+    m_fullPictureTicket = 0;
+    if (image.isNull())
+        return; // the quick reading stays; it is the same picture, only coarser
+    m_image = image;
+    viewport()->update();
+}
+
+bool ImageBox::isReadingFullPicture() const
+{
+    return m_fullPictureTicket != 0;
+}
+
+void ImageBox::finishReading()
+{
+    if (isReadingFullPicture())
+        m_decoder->waitForIdle();
 }
 
 void ImageBox::setImage(const QImage &image, const QSize &pictureSize)
 {
+    m_decoder->cancel(); // a reading of the picture shown before must not replace this one
+    m_fullPictureTicket = 0;
     m_image = image;
     m_pictureSize = pictureSize.isValid() ? pictureSize : image.size();
     updateLayout();

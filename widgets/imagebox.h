@@ -3,10 +3,14 @@
 #include <QAbstractScrollArea>
 #include <QImage>
 
+class PictureDecoder;
+
 // The zoomable picture box of the viewers: black, scrollable, fitted to the window or
 // shown at 1..500 % of the picture's own size. The picture is decoded once; every paint
 // draws just the visible part through a scaling, so no zoomed copy of the picture is
-// ever made (500 % of a 24-megapixel photo would be gigabytes).
+// ever made (500 % of a 24-megapixel photo would be gigabytes). A picture larger than the
+// screen is first read at the screen's size, which opens it quickly, and then at its own
+// size on a worker thread for zooming in.
 class ImageBox : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -16,12 +20,17 @@ public:
     static constexpr int kMaxScale = 500;
 
     explicit ImageBox(QWidget *parent = nullptr);
+    ~ImageBox() override;
 
     /// Reads a picture file, turned as its EXIF data says. On failure the box keeps the
     /// picture it holds and error says why.
     bool loadFile(const QString &path, QString *error = nullptr);
     /// Shows image; pictureSize is the picture's own size when image was read reduced.
     void setImage(const QImage &image, const QSize &pictureSize = QSize());
+    /// Whether the picture shown is still to be replaced by its full-size reading.
+    bool isReadingFullPicture() const;
+    /// Waits until the full-size reading of the picture shown has arrived.
+    void finishReading();
     const QImage &image() const { return m_image; }
     /// The picture's own size, which 100 % shows.
     QSize pictureSize() const { return m_pictureSize; }
@@ -57,6 +66,8 @@ private:
     void applyScale(qreal scale);
     void updateScrollBars();
     void updateCursor();
+    QSize previewBound(const QSize &fullBound) const;
+    void takeFullPicture(quint64 ticket, const QImage &image);
 
     QImage m_image;
     QSize m_pictureSize;
@@ -65,4 +76,6 @@ private:
     bool m_dragging = false;
     QPoint m_dragStart;
     QPoint m_scrollAtDragStart;
+    PictureDecoder *m_decoder = nullptr;
+    quint64 m_fullPictureTicket = 0;
 };

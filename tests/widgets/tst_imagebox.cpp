@@ -2,7 +2,9 @@
 #include "tests/support/picturefiles.h"
 #include "widgets/imagebox.h"
 
+#include <QGuiApplication>
 #include <QImageReader>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -156,6 +158,34 @@ private Q_SLOTS:
         QCOMPARE(b.box.pictureSize(), QSize(300, 400));
         QVERIFY(!b.box.loadFile(m_dir.filePath(QStringLiteral("missing.jpg")), &error));
         QCOMPARE(b.box.image().size(), QSize(300, 400));
+    }
+
+    void photosLargerThanTheScreenOpenSmallThenSharpen()
+    {
+        using namespace PictureFiles;
+        const QSize screen = QGuiApplication::primaryScreen()->size();
+        const QSize ownA = screen * 3;
+        const QString a = write(m_dir.filePath(QStringLiteral("a.jpg")),
+                                withOrientation(encode(quadrants(ownA), "JPG"), 6));
+        const QString b = write(m_dir.filePath(QStringLiteral("b.jpg")), encode(quadrants(screen * 2), "JPG"));
+        Box box;
+        QVERIFY(box.box.loadFile(a));
+        QCOMPARE(box.box.pictureSize(), ownA.transposed());
+        QVERIFY(box.box.image().width() <= screen.width() && box.box.image().height() <= screen.height());
+        QVERIFY(box.box.isReadingFullPicture());
+        box.box.finishReading();
+        QCOMPARE(box.box.image().size(), ownA.transposed());
+        QVERIFY(!box.box.isReadingFullPicture());
+        // Turned the same way as the quick reading: blue is top right after a quarter turn.
+        const QImage full = box.box.image();
+        QCOMPARE(QColor(full.pixel(full.width() - 5, 5)).blue() > 200, true);
+
+        // A picture opened while the previous one is still being read never gets its pixels.
+        QVERIFY(box.box.loadFile(a));
+        QVERIFY(box.box.loadFile(b));
+        box.box.finishReading();
+        QCOMPARE(box.box.image().size(), screen * 2);
+        QCOMPARE(box.box.pictureSize(), screen * 2);
     }
 
     void picturesOverTheAllocationLimitAreReadReduced()
