@@ -83,7 +83,7 @@ double tarSpeed(Data &data)
     return mbPerSecond(data.bytes, ms);
 }
 
-double ourSpeed(Data &data, qint64 *writeMs)
+double ourSpeed(Data &data)
 {
     const QString archive = data.dir.filePath(QStringLiteral("out.zip"));
     Database db;
@@ -93,14 +93,10 @@ double ourSpeed(Data &data, qint64 *writeMs)
     request.database = &db;
     request.archivePath = archive;
     request.password = QStringLiteral("bench-password");
+    // The archive is read back while it is written, so writing and checking are one time.
     JobControl control;
     QElapsedTimer timer;
     timer.start();
-    *writeMs = -1;
-    control.onProgress = [&](const JobProgress &p) {
-        if (p.phase == JobProgress::Phase::Verifying && *writeMs < 0)
-            *writeMs = timer.elapsed();
-    };
     const JobOutcome outcome = RunBackup(request, control);
     const qint64 ms = timer.elapsed();
     if (!outcome.ok())
@@ -115,16 +111,13 @@ void BM_BackupAgainstTar(benchmark::State &state)
     generate(data);
     for (auto _ : state) {
         const double tar = tarSpeed(data);
-        qint64 writeMs = 0;
-        const double ours = ourSpeed(data, &writeMs);
+        const double ours = ourSpeed(data);
         state.counters["tar_MBps"] = tar;
         state.counters["ours_MBps"] = ours;
-        state.counters["ours_write_only_MBps"] = mbPerSecond(data.bytes, writeMs);
         state.counters["ratio"] = ours / tar;
-        std::printf("%d files, %.0f MB: tar %.0f MB/s, our backup (written, read back, checked) %.0f MB/s "
-                    "(writing alone %.0f MB/s): %.0f %% of tar (target 80 %%)\n",
-                    data.files, double(data.bytes) / (1 << 20), tar, ours, mbPerSecond(data.bytes, writeMs),
-                    100.0 * ours / tar);
+        std::printf("%d files, %.0f MB: tar %.0f MB/s, our backup (written, read back, checked) %.0f MB/s: "
+                    "%.0f %% of tar (target 80 %%)\n",
+                    data.files, double(data.bytes) / (1 << 20), tar, ours, 100.0 * ours / tar);
     }
 }
 BENCHMARK(BM_BackupAgainstTar)->Iterations(1)->Unit(benchmark::kSecond);
