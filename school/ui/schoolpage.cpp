@@ -41,10 +41,9 @@ QString dateText(const QDate &date)
 }
 } // namespace
 
-SchoolPage::SchoolPage(AppContext &context, Shell &shell, QWidget *parent)
+SchoolPage::SchoolPage(AppContext &context, Shell &, QWidget *parent)
     : RecordPage(parent)
     , m_context(context)
-    , m_shell(shell)
 {
     setObjectName(QStringLiteral("SchoolPage"));
     QWidget *topBar = buildTopBar();
@@ -228,8 +227,9 @@ void SchoolPage::FullReload()
     LoadGradeRecord();
     // The school dialog works for the baby the page shows.
     const int baby = babyId();
-    if (baby != m_loadedBaby) {
+    if (baby != m_loadedBaby || m_baby->currentText() != m_loadedBabyName) {
         m_loadedBaby = baby;
+        m_loadedBabyName = m_baby->currentText();
         m_form7->babyChanged();
     }
 }

@@ -74,11 +74,11 @@ private:
     void setGradeLook(int grade, bool hovered = false);
 
     AppContext &m_context;
-    Shell &m_shell;
     bool m_shown = false;
     bool m_tabPressed = false;
     int m_currentGrade = 1;
     int m_loadedBaby = -1;
+    QString m_loadedBabyName;
     QComboBox *m_baby = nullptr;   // RzComboBox4
     QComboBox *m_school = nullptr; // RzComboBox21
     QLabel *m_schoolName = nullptr; // RzPanel145

@@ -239,7 +239,7 @@ void TForm7::refuseName(const QString &text)
 
 void TForm7::SpeedButton1Click()
 {
-    if (m_list->count() == 0)
+    if (m_list->count() == 0 || m_list->currentIndex() < 0)
         return;
     const QString oldName = m_list->currentText();
     const QString newName = m_name->text().trimmed();

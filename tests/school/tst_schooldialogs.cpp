@@ -72,6 +72,8 @@ private Q_SLOTS:
         SchoolPageFixture f;
         f.open();
         TForm7 &form = openForm7(f);
+        QVERIFY(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(!form.isModal());
         QCOMPARE(form.schoolList()->count(), 0);
         QCOMPARE(form.nameEdit()->text(), QString());
         QCOMPARE(form.gradeCountBox()->currentText(), QStringLiteral("1"));

@@ -4,6 +4,7 @@
 #include "tests/school/pagefixture.h"
 
 #include <QComboBox>
+#include <QWheelEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -116,6 +117,12 @@ private Q_SLOTS:
         QCOMPARE(f.page->gradeEntry(2)->background(), Looks::kModeHoverBackground);
         Q_EMIT f.page->gradeEntry(2)->left();
         QCOMPARE(f.page->gradeEntry(2)->background(), QColor(Qt::white));
+
+        // The wheel never changes a selector.
+        QWheelEvent wheel(QPointF(5, 5), selector->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(selector, &wheel);
+        QCOMPARE(selector->currentIndex(), 0);
 
         f.clickGrade(3);
         QCOMPARE(f.page->CurrentGrade(), 3);
@@ -265,11 +272,37 @@ private Q_SLOTS:
         QCOMPARE(imageFiles(), (QStringList{QStringLiteral("20240220100000.JPG"), QStringLiteral("20240220100001.JPG")}));
         QCOMPARE(storedAward(f, 4, {schools.middle, 1, 1}), QStringLiteral("优秀,20240220100001.JPG"));
 
+        // Replacing takes a new file; the old one stays in the folder.
+        f.fake.files.answers.enqueue({chosen});
+        answerName(driver, QStringLiteral("优秀"), false);
+        doubleClickSlot(f, 4);
+        QCOMPARE(storedAward(f, 4, {schools.middle, 1, 1}), QStringLiteral("优秀,20240220100002.JPG"));
+        QCOMPARE(imageFiles().size(), 3);
+
         // Reloaded: caption and picture from the stored value.
         f.clickSemester(1);
         f.waitForPictures();
         QCOMPARE(f.slot(2)->caption(), QStringLiteral("三好 \"学生\""));
         QVERIFY(f.slot(2)->showsAwardPicture());
+        QVERIFY(!f.slot(1)->isFilled());
+    }
+
+    void anAwardThatCannotBeStoredLeavesNoFile()
+    {
+        SchoolPageFixture f;
+        Schools schools(f);
+        SaveGradeRecord(f.t.dm, {schools.middle, 1, 1}, GradeRecord());
+        const QString chosen = awardPicture(QStringLiteral("chosen.jpg"), Qt::red);
+        f.open();
+        f.t.dm.db().exec(QStringLiteral("create trigger refuse before update of jiangzhuang1 on rxjlSub "
+                                        "begin select raise(abort, '奖状被拒绝'); end"));
+        f.fake.files.answers.enqueue({chosen});
+        ModalDriver driver;
+        answerName(driver, QStringLiteral("三好学生"), false);
+        doubleClickSlot(f, 1);
+        QCOMPARE(f.errors.size(), 1);
+        QVERIFY(f.errors.first().contains(QStringLiteral("奖状被拒绝")));
+        QCOMPARE(imageFiles(), QStringList{QStringLiteral("chosen.jpg")});
         QVERIFY(!f.slot(1)->isFilled());
     }
 
