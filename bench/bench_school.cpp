@@ -137,8 +137,11 @@ FillFigures clickAndFill(SchoolPage &page)
     QElapsedTimer clock;
     qint64 lastTurn = 0;
     double lastCpu = 0;
+    // A one-millisecond probe: an interval of 0 would keep this thread spinning and take
+    // a processor from the workers reading the pictures.
     QTimer turns;
-    turns.setInterval(0);
+    turns.setTimerType(Qt::PreciseTimer);
+    turns.setInterval(1);
     QObject::connect(&turns, &QTimer::timeout, &loop, [&] {
         const qint64 now = clock.nsecsElapsed();
         const double cpu = threadCpuMs();
