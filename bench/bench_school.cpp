@@ -117,6 +117,15 @@ struct FillFigures
     double filledMs = 0;
     double longestStallMs = 0; // wall time between two turns of the event loop
     double longestBusyMs = 0;  // the user-interface thread's own CPU time in that gap
+
+    FillFigures &operator+=(const FillFigures &other)
+    {
+        textMs += other.textMs;
+        filledMs += other.filledMs;
+        longestStallMs += other.longestStallMs;
+        longestBusyMs += other.longestBusyMs;
+        return *this;
+    }
 };
 
 // CPU time of the calling thread: what it did itself, without the time other threads
@@ -186,10 +195,7 @@ void BM_RecordWithFiveAwards(benchmark::State &state)
         state.ResumeTiming();
         const FillFigures f = clickAndFill(*page);
         state.SetIterationTime(f.filledMs / 1000);
-        sum.textMs += f.textMs;
-        sum.filledMs += f.filledMs;
-        sum.longestStallMs += f.longestStallMs;
-        sum.longestBusyMs += f.longestBusyMs;
+        sum += f;
         worst.filledMs = std::max(worst.filledMs, f.filledMs);
         worst.longestStallMs = std::max(worst.longestStallMs, f.longestStallMs);
         ++runs;
@@ -214,10 +220,7 @@ void BM_RecordWithFiveAwardsAgain(benchmark::State &state)
         Q_EMIT page->gradeEntry(1)->clicked();
         const FillFigures f = clickAndFill(*page);
         state.SetIterationTime(f.filledMs / 1000);
-        sum.textMs += f.textMs;
-        sum.filledMs += f.filledMs;
-        sum.longestStallMs += f.longestStallMs;
-        sum.longestBusyMs += f.longestBusyMs;
+        sum += f;
         ++runs;
     }
     report(state, sum, runs);
