@@ -79,7 +79,7 @@ struct Shared
         for (int k = 1; k <= kAwards; ++k) {
             const QString name = QStringLiteral("2024060110000%1.jpg").arg(k);
             const QString file = QDir(Media::imagesDir()).filePath(name);
-            if (!syntheticPhoto(k12MP, quint32(k)).save(file, "JPG", 90))
+            if (!SyntheticPhoto(k12MP, quint32(k)).save(file, "JPG", 90))
                 qFatal("cannot write the test photo");
             pictures.append(file);
             WriteAward(dm, {id, 2, 1}, k, AwardValue(QStringLiteral("奖状%1").arg(k), name));

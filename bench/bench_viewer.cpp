@@ -41,7 +41,7 @@ const QString &photo24()
 {
     static const QString path = [] {
         const QString file = folder().filePath(QStringLiteral("IMG_0001.jpg"));
-        if (!syntheticPhoto(k24MP, 1).save(file, "JPG", 90))
+        if (!SyntheticPhoto(k24MP, 1).save(file, "JPG", 90))
             qFatal("cannot write the test photo");
         return file;
     }();
@@ -69,8 +69,8 @@ QImage screenOf(const QImage &picture)
 void BM_TransitionFrame(benchmark::State &state)
 {
     const auto effect = TransitionCycle::effectAt(int(state.range(0)));
-    static const QImage from = screenOf(syntheticPhoto(QSize(1600, 1200), 2));
-    static const QImage to = screenOf(syntheticPhoto(QSize(1920, 1280), 3));
+    static const QImage from = screenOf(SyntheticPhoto(QSize(1600, 1200), 2));
+    static const QImage to = screenOf(SyntheticPhoto(QSize(1920, 1280), 3));
     QImage target(kScreen, QImage::Format_RGB32);
     int frame = 0;
     for (auto _ : state) {

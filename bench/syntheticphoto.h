@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -10,7 +9,7 @@
 
 // A photo-like picture: a gradient, many soft shapes and sensor-like noise, so that
 // JPEG works as hard as on a real photo.
-inline QImage syntheticPhoto(const QSize &size, quint32 seed)
+inline QImage SyntheticPhoto(const QSize &size, quint32 seed)
 {
     QImage image(size, QImage::Format_RGB32);
     QRandomGenerator random(seed);
