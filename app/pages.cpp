@@ -8,6 +8,7 @@
 #include "ledger/ui/expensepage.h"
 #include "ledger/ui/luckymoneypage.h"
 #include "profile/ui/profilepage.h"
+#include "school/ui/schoolpage.h"
 
 namespace {
 PageFactory empty(const char *caption)
@@ -37,7 +38,10 @@ QList<PageEntry> MainPages()
          [](AppContext &context, Shell &shell, QWidget *parent) -> RecordPage * {
              return new LuckyMoneyPage(context, shell, parent);
          }},
-        {QStringLiteral("nev5"), QStringLiteral("入学记录 "), QStringLiteral("学"), empty("入学记录")},
+        {QStringLiteral("nev5"), QStringLiteral("入学记录 "), QStringLiteral("学"),
+         [](AppContext &context, Shell &shell, QWidget *parent) -> RecordPage * {
+             return new SchoolPage(context, shell, parent);
+         }},
         {QStringLiteral("nev6"), QStringLiteral("BB第一次 "), QStringLiteral("一"),
          [](AppContext &, Shell &, QWidget *parent) -> RecordPage * { return new FirstTimesPage(parent); }},
         {QStringLiteral("nev7"), QStringLiteral("成长记录 "), QStringLiteral("长"),

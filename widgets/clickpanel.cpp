@@ -38,3 +38,10 @@ QString ClickPanel::caption() const
 {
     return m_caption->text();
 }
+
+void ClickPanel::setCaption(const QString &caption)
+{
+    m_caption->setText(caption);
+    m_caption->setVisible(!caption.isEmpty());
+    setAccessibleName(caption.trimmed());
+}

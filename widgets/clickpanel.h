@@ -20,6 +20,8 @@ public:
     QColor background() const { return m_background; }
     QColor textColor() const { return m_text; }
     QString caption() const;
+    /// A new caption, which also names the panel for screen readers.
+    void setCaption(const QString &caption);
     QLabel *iconLabel() const { return m_icon; }
 
 private:

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDialog>
+
+struct AppContext;
+class QLineEdit;
+class QPushButton;
+
+// TForm9, "奖状名称": asks for the name of an award certificate. Without a close button
+// (a new award must get a name) it ends only with a name; with one it can be cancelled.
+class TForm9 : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TForm9(AppContext &context);
+
+    /// Shows the dialog modally; closable gives it its close button (Escape then cancels
+    /// too). Returns AwardName: the name, or an empty text when cancelled.
+    QString askAwardName(bool closable);
+    QString AwardName() const { return m_awardName; }
+    bool isClosable() const { return m_closable; }
+
+    QLineEdit *nameEdit() const { return m_edit; }
+    QPushButton *okButton() const { return m_ok; }
+
+public Q_SLOTS:
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void FormShow();
+    void RzBitBtn1Click();
+
+    AppContext &m_context;
+    QLineEdit *m_edit;
+    QPushButton *m_ok;
+    QString m_awardName;
+    bool m_closable = true;
+};
