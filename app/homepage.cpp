@@ -53,12 +53,3 @@ FirstTimesPage::FirstTimesPage(QWidget *parent)
     }
     layout->addStretch();
 }
-
-EmptyPage::EmptyPage(const QString &caption, QWidget *parent)
-    : RecordPage(parent)
-{
-    auto *layout = new QHBoxLayout(this);
-    auto *label = new QLabel(caption, this);
-    label->setAlignment(Qt::AlignCenter);
-    layout->addWidget(label);
-}

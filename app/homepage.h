@@ -23,12 +23,3 @@ class FirstTimesPage : public RecordPage
 public:
     explicit FirstTimesPage(QWidget *parent = nullptr);
 };
-
-// The frame a record page shows until its subsystem provides the page itself.
-class EmptyPage : public RecordPage
-{
-    Q_OBJECT
-
-public:
-    explicit EmptyPage(const QString &caption, QWidget *parent = nullptr);
-};

@@ -10,15 +10,6 @@
 #include "profile/ui/profilepage.h"
 #include "school/ui/schoolpage.h"
 
-namespace {
-PageFactory empty(const char *caption)
-{
-    return [caption](AppContext &, Shell &, QWidget *parent) -> RecordPage * {
-        return new EmptyPage(QString::fromUtf8(caption), parent);
-    };
-}
-} // namespace
-
 QList<PageEntry> MainPages()
 {
     return {

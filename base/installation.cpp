@@ -45,15 +45,20 @@ InstallationSettings InstallationSettings::load(const QString &folder)
 
 bool InstallationSettings::writeMissing(const QString &folder, QString *error)
 {
-    QSettings ini(QDir(folder).filePath(fileName()), QSettings::IniFormat);
+    // The file holds the database key: it is made owner-only before anything is written,
+    // and the settings writer keeps the permissions of the file it replaces.
+    const QString path = QDir(folder).filePath(fileName());
+    QFile created(path);
+    if (created.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner))
+        created.close();
+    QSettings ini(path, QSettings::IniFormat);
     if (!ini.contains(QLatin1String(kPasswordKey)))
         ini.setValue(QLatin1String(kPasswordKey), defaultDatabasePassword());
     if (!ini.contains(QLatin1String(kMakerUrlKey)))
         ini.setValue(QLatin1String(kMakerUrlKey), defaultMakerUrl());
     ini.sync();
-    // The file holds the database key: only its owner may read it.
-    QFile::setPermissions(ini.fileName(), QFile::ReadOwner | QFile::WriteOwner);
-    if (ini.status() != QSettings::NoError) {
+    const bool ownerOnly = QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    if (ini.status() != QSettings::NoError || !ownerOnly) {
         if (error)
             *error = QStringLiteral("无法写入设置文件 %1").arg(ini.fileName());
         return false;
