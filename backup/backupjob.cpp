@@ -6,6 +6,7 @@
 #include "backup/contenthash.h"
 #include "backup/datascope.h"
 #include "backup/dbsnapshot.h"
+#include "backup/filesystem.h"
 #include "backup/manifest.h"
 #include "base/clock.h"
 #include "storage/database.h"
@@ -110,7 +111,7 @@ JobOutcome BackupRun::takeSnapshot()
     // leaves the program folder. It is made beside the database, on a disk that has
     // room for one.
     m_snapshotDir = std::make_unique<QTemporaryDir>(
-        QDir(m_request.programFolder).filePath(QStringLiteral(".pipalu-backup-XXXXXX")));
+        QDir(m_request.programFolder).filePath(BackupFs::backupWorkFolderTemplate()));
     if (!m_snapshotDir->isValid())
         return JobOutcome::failure(QStringLiteral("无法在程序文件夹中建立临时文件夹：%1").arg(m_snapshotDir->errorString()));
     m_snapshot = m_snapshotDir->filePath(DataScope::databaseName());
@@ -277,6 +278,7 @@ JobOutcome BackupRun::run(BackupSummary *summary)
     if (!step.ok())
         return step;
     report(JobProgress::Phase::Preparing, QString(), true);
+    BackupFs::removeStaleWorkFolders(m_request.programFolder);
     m_listing = DataScope::listMedia(m_request.programFolder);
     step = takeSnapshot();
     if (!step.ok())

@@ -1,5 +1,6 @@
 #include "backup/filesystem.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStorageInfo>
 
@@ -61,6 +62,27 @@ QString sizeText(qint64 bytes)
     if (bytes < 1024LL * 1024 * 1024)
         return QStringLiteral("%1 MB").arg(double(bytes) / (1024 * 1024), 0, 'f', 1);
     return QStringLiteral("%1 GB").arg(double(bytes) / (1024.0 * 1024 * 1024), 0, 'f', 2);
+}
+
+QString backupWorkFolderTemplate()
+{
+    return QStringLiteral(".pipalu-backup-XXXXXX");
+}
+
+QString restoreWorkFolderTemplate()
+{
+    return QStringLiteral(".pipalu-restore-XXXXXX");
+}
+
+void removeStaleWorkFolders(const QString &programFolder)
+{
+    QStringList patterns;
+    for (const QString &work : {backupWorkFolderTemplate(), restoreWorkFolderTemplate()})
+        patterns << QString(work).replace(QStringLiteral("XXXXXX"), QStringLiteral("??????"));
+    const QDir program(programFolder);
+    const auto stale = program.entryList(patterns, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QString &name : stale)
+        QDir(program.filePath(name)).removeRecursively();
 }
 
 } // namespace BackupFs

@@ -22,4 +22,12 @@ qint64 systemFreeSpace(const QString &folder);
 /// A readable size: "512 KB", "3.4 MB", "1.20 GB".
 QString sizeText(qint64 bytes);
 
+/// The name patterns of the work folders a backup and a restore make in the program folder.
+QString backupWorkFolderTemplate();
+QString restoreWorkFolderTemplate();
+/// Removes work folders that a backup or a restore stopped by a crash left in the program
+/// folder (a database copy, gigabytes of staged files). Only the process holding the
+/// program folder's lock works there, so any found when a job starts are stale.
+void removeStaleWorkFolders(const QString &programFolder);
+
 } // namespace BackupFs

@@ -369,6 +369,32 @@ private Q_SLOTS:
         QCOMPARE(n % 2, 0);
     }
 
+    void workFoldersLeftByACrashGoAtTheNextJob()
+    {
+        BackupFixture f;
+        const QDir program(f.folder());
+        for (const char *stale : {".pipalu-backup-a1B2c3/bbfile50.dat", ".pipalu-restore-Zz9xY8/files/big.jpg",
+                                  ".pipalu-restoration/keep.txt"}) {
+            const QString path = program.filePath(QString::fromLatin1(stale));
+            QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("left over");
+        }
+        QVERIFY2(f.backUp().ok(), "backup failed");
+        QVERIFY(!program.exists(QStringLiteral(".pipalu-backup-a1B2c3")));
+        QVERIFY(!program.exists(QStringLiteral(".pipalu-restore-Zz9xY8")));
+        QVERIFY(program.exists(QStringLiteral(".pipalu-restoration/keep.txt"))); // not a work folder of ours
+
+        QVERIFY(program.mkpath(QStringLiteral(".pipalu-restore-Qq1wE2")));
+        f.t.db().close();
+        RestoreJob restore(RestoreRequest{f.folder(), f.archivePath(), f.password, TempDatabase::key()});
+        JobControl control;
+        QVERIFY(restore.prepare(control).ok());
+        QVERIFY(!program.exists(QStringLiteral(".pipalu-restore-Qq1wE2")));
+        QVERIFY(restore.commit().ok());
+    }
+
     void entryPathsThatMayBeRestored_data()
     {
         QTest::addColumn<QString>("path");
