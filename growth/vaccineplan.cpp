@@ -1,5 +1,6 @@
 #include "growth/vaccineplan.h"
 
+#include "base/dateformats.h"
 #include "profile/babyprofile.h"
 #include "storage/datamodule.h"
 
@@ -284,6 +285,36 @@ VaccinePlan BuildVaccinePlan(const PlanInputs &inputs, const QDate &today, const
     for (const PlacedDose &p : std::as_const(placed))
         plan.doses.append(p.dose);
     return plan;
+}
+
+QString DoseRemark(const PlannedDose &dose, const QDate &today)
+{
+    const QString latest = DateFormats::formatShortDate(dose.latest);
+    if (dose.marked)
+        return QStringLiteral("已手动标记为已接种");
+    if (dose.givenOn.isValid()) {
+        QString text = QStringLiteral("接种于 %1（记录：%2）").arg(DateFormats::formatShortDate(dose.givenOn), dose.givenAs);
+        if (dose.givenLate())
+            text += QStringLiteral("，晚于最迟时间 %1").arg(latest);
+        return text;
+    }
+    switch (dose.state) {
+    case DoseState::Overdue:
+        return QStringLiteral("应在 %1 前完成，已逾期%2天，请尽快补种").arg(latest).arg(dose.latest.daysTo(today));
+    case DoseState::DueSoon:
+        if (dose.due <= today)
+            return QStringLiteral("已到接种时间，请在 %1 前完成").arg(latest);
+        return QStringLiteral("还有%1天到接种时间").arg(today.daysTo(dose.due));
+    case DoseState::Pending:
+    case DoseState::Given:
+        break;
+    }
+    return QStringLiteral("最迟 %1 前完成").arg(latest);
+}
+
+QString DoseReminderText(const QString &babyName, const PlannedDose &dose)
+{
+    return QStringLiteral("%1：接种%2（%3）").arg(babyName, dose.title(), dose.row.ageLabel);
 }
 
 QString PlanMarksSetting(int babyId)

@@ -82,6 +82,12 @@ struct VaccinePlan
 VaccinePlan BuildVaccinePlan(const PlanInputs &inputs, const QDate &today,
                              const QList<ScheduleDose> &schedule = NationalSchedule());
 
+/// What a dose's remark says: when it was given, how long until it is due, or since
+/// when it is late.
+QString DoseRemark(const PlannedDose &dose, const QDate &today);
+/// The text of a reminder for a dose of a baby.
+QString DoseReminderText(const QString &babyName, const PlannedDose &dose);
+
 // ---- Storage: the records, and the parent's marks and path choices as rows of ziduan
 // keyed by the baby's id (no table of their own: a database with them still opens in a
 // program without this plan).
