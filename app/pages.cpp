@@ -49,6 +49,6 @@ QList<PageEntry> MainPages()
          }},
         {QStringLiteral("nev9"), QStringLiteral("每日一相 "), QStringLiteral("相"), empty("每日一相")},
         {QString(), QStringLiteral("首页"), QString(),
-         [](AppContext &, Shell &, QWidget *parent) -> RecordPage * { return new HomePage(parent); }},
+         [](AppContext &context, Shell &, QWidget *parent) -> RecordPage * { return new HomePage(context, parent); }},
     };
 }

@@ -317,6 +317,22 @@ QString DoseReminderText(const QString &babyName, const PlannedDose &dose)
     return QStringLiteral("%1：接种%2（%3）").arg(babyName, dose.title(), dose.row.ageLabel);
 }
 
+QList<BabyDosesDue> DosesNeedingAttention(TDM &dm, const QDate &today)
+{
+    QList<BabyDosesDue> list;
+    if (!dm.isConnected())
+        return list;
+    for (const auto &[id, name] : dm.Babies()) {
+        const PlanInputs inputs = ReadPlanInputs(dm, id);
+        if (!inputs.birth.isValid())
+            continue;
+        BabyDosesDue due{id, name, BuildVaccinePlan(inputs, today).needingAttention()};
+        if (!due.doses.isEmpty())
+            list.append(due);
+    }
+    return list;
+}
+
 QString PlanMarksSetting(int babyId)
 {
     return QStringLiteral("jhBiaoji_%1").arg(babyId);

@@ -88,6 +88,17 @@ QString DoseRemark(const PlannedDose &dose, const QDate &today);
 /// The text of a reminder for a dose of a baby.
 QString DoseReminderText(const QString &babyName, const PlannedDose &dose);
 
+/// A baby's doses due within kDueSoonDays or overdue.
+struct BabyDosesDue
+{
+    int babyId = 0;
+    QString name;
+    QList<PlannedDose> doses;
+};
+/// For every baby with a birth date, in the babies' order, the doses needing attention
+/// on today; babies with none are left out. Nothing without a database.
+QList<BabyDosesDue> DosesNeedingAttention(TDM &dm, const QDate &today);
+
 // ---- Storage: the records, and the parent's marks and path choices as rows of ziduan
 // keyed by the baby's id (no table of their own: a database with them still opens in a
 // program without this plan).
