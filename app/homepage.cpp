@@ -1,17 +1,89 @@
 #include "app/homepage.h"
 
+#include "base/clock.h"
+#include "growth/vaccineplan.h"
+#include "widgets/appcontext.h"
+
 #include <QComboBox>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
+#include <QListWidget>
+#include <QVBoxLayout>
 #include <QPainter>
 #include <QPushButton>
 
-HomePage::HomePage(QWidget *parent)
+HomePage::HomePage(AppContext &context, QWidget *parent)
     : RecordPage(parent)
+    , m_context(context)
+    , m_panel(new QFrame(this))
+    , m_list(new QListWidget(m_panel))
 {
     setObjectName(QStringLiteral("homePicture"));
     setAccessibleName(QStringLiteral("首页"));
+    m_panel->setObjectName(QStringLiteral("homeVaccinePanel"));
+    m_panel->setStyleSheet(QStringLiteral("#homeVaccinePanel { background: rgba(255, 255, 255, 225); "
+                                          "border: 1px solid #e0b0b8; border-radius: 6px; }"));
+    auto *title = new QLabel(QStringLiteral("接种提醒：14天内到期或已逾期的疫苗"), m_panel);
+    title->setStyleSheet(QStringLiteral("font-weight: bold; color: #783c3c;"));
+    auto *hint = new QLabel(QStringLiteral("详见“成长记录”页的“免疫计划”。"), m_panel);
+    hint->setStyleSheet(QStringLiteral("color: #777;"));
+    m_list->setObjectName(QStringLiteral("homeVaccineList"));
+    m_list->setAccessibleName(title->text());
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setMaximumHeight(220);
+    m_list->setWordWrap(true);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *panelLayout = new QVBoxLayout(m_panel);
+    panelLayout->addWidget(title);
+    panelLayout->addWidget(m_list);
+    panelLayout->addWidget(hint);
+    m_panel->setMaximumWidth(560);
+    m_panel->hide();
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->addStretch();
+    auto *column = new QVBoxLayout;
+    column->addWidget(m_panel);
+    column->addStretch();
+    layout->addLayout(column);
+}
+
+void HomePage::pageShown()
+{
+    if (m_recordsShown)
+        fillVaccineList();
+}
+
+void HomePage::setRecordsShown(bool shown)
+{
+    m_recordsShown = shown;
+    if (shown)
+        fillVaccineList();
+    else
+        m_panel->hide();
+}
+
+void HomePage::fillVaccineList()
+{
+    const QDate today = appClock().today();
+    m_list->clear();
+    for (const BabyDosesDue &baby : DosesNeedingAttention(m_context.dm, today)) {
+        auto *name = new QListWidgetItem(baby.name, m_list);
+        QFont bold = m_list->font();
+        bold.setBold(true);
+        name->setFont(bold);
+        for (const PlannedDose &dose : baby.doses) {
+            auto *item = new QListWidgetItem(QStringLiteral("    %1（%2） %3：%4")
+                                                 .arg(dose.title(), dose.row.ageLabel, DoseStateText(dose.state),
+                                                      DoseRemark(dose, today)),
+                                             m_list);
+            item->setForeground(dose.state == DoseState::Overdue ? QColor(200, 0, 0) : QColor(190, 100, 0));
+        }
+    }
+    m_panel->setVisible(m_list->count() > 0);
 }
 
 void HomePage::paintEvent(QPaintEvent *)

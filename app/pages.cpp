@@ -48,6 +48,6 @@ QList<PageEntry> MainPages()
              return new DailyPhotoPage(context, shell, parent);
          }},
         {QString(), QStringLiteral("首页"), QString(),
-         [](AppContext &, Shell &, QWidget *parent) -> RecordPage * { return new HomePage(parent); }},
+         [](AppContext &context, Shell &, QWidget *parent) -> RecordPage * { return new HomePage(context, parent); }},
     };
 }

@@ -1,5 +1,6 @@
 #include "app/tform1.h"
 
+#include "app/homepage.h"
 #include "app/pagehost.h"
 #include "app/pages.h"
 #include "base/textutil.h"
@@ -303,8 +304,19 @@ void TForm1::FormShow()
 void TForm1::Timer5Timer()
 {
     m_timer5->stop();
+    runLogin();
+}
+
+void TForm1::runLogin()
+{
+    // The home page shows behind the login window: the babies' records wait for the login.
+    auto *home = qobject_cast<HomePage *>(page(QStringLiteral("tsNev10")));
+    if (home)
+        home->setRecordsShown(false);
     if (m_hooks.showLogin)
         m_hooks.showLogin();
+    if (home)
+        home->setRecordsShown(true);
 }
 
 // --- navigation -------------------------------------------------------------
@@ -426,8 +438,7 @@ void TForm1::ToolButton5Click()
     if (m_hooks.clearLoginPassword)
         m_hooks.clearLoginPassword();
     showHomePage();
-    if (m_hooks.showLogin)
-        m_hooks.showLogin();
+    runLogin();
 }
 
 void TForm1::N32Click()

@@ -72,6 +72,7 @@ private:
     void nev1MouseLeave(ClickPanel *panel);
     void ToolButton5Click();
     void showHomePage();
+    void runLogin();
     void N32Click();
     void lmtp1MouseEnter(int n);
     void lmtp1MouseLeave(int n);

@@ -49,7 +49,7 @@ bool AvatarNameHeldByOther(TDM &dm, int babyId, const QString &name)
 QList<ProfileRow> StoredProfileRows(const ProfileValues &values)
 {
     using namespace ProfileFields;
-    return {
+    QList<ProfileRow> rows{
         {Reason, values.reason.trimmed()},
         {DueDate, DateFormats::formatShortDate(values.dueDate).trimmed()},
         {Birth, DateFormats::formatShortDateTime(values.birth)},
@@ -58,6 +58,9 @@ QList<ProfileRow> StoredProfileRows(const ProfileValues &values)
         {Weight, values.weight.trimmed()},
         {Length, values.length.trimmed()},
     };
+    if (!values.sex.isEmpty())
+        rows.append({BabySex, values.sex});
+    return rows;
 }
 
 QList<ProfileRow> LoadProfileRows(TDM &dm, int babyId)
@@ -69,6 +72,20 @@ QList<ProfileRow> LoadProfileRows(TDM &dm, int babyId)
         rows.append({dm.ADOQcommon.text(QStringLiteral("mingcheng")), dm.ADOQcommon.text(QStringLiteral("neirong"))});
     dm.ADOQcommon.close();
     return rows;
+}
+
+BabyFacts ReadBabyFacts(TDM &dm, int babyId)
+{
+    BabyFacts facts;
+    for (const ProfileRow &row : LoadProfileRows(dm, babyId)) {
+        if (row.name == ProfileFields::Birth) {
+            facts.birthText = row.value.trimmed();
+            facts.birth = ReadProfileDate(facts.birthText).date();
+        } else if (row.name == ProfileFields::BabySex) {
+            facts.sex = row.value.trimmed();
+        }
+    }
+    return facts;
 }
 
 QDateTime ReadProfileDate(const QString &text)
@@ -101,6 +118,10 @@ SaveResult SaveProfile(TDM &dm, int babyId, const QString &name, const ProfileVa
         dm.RunSql(QStringLiteral("update bb set xingming = ? where id = ?"), {trimmed, babyId});
         for (const ProfileRow &row : rows)
             WriteProfileRow(dm, babyId, row);
+        // A sex taken back empties its row; a baby that never had one gets none.
+        if (values.sex.isEmpty())
+            dm.RunSql(QStringLiteral("update xinxi set neirong = '' where xmid = ? and mingcheng = ? and flag = 0"),
+                      {babyId, ProfileFields::BabySex});
     }
     tx.commit();
     return result;

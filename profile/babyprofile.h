@@ -6,9 +6,10 @@
 
 class TDM;
 
-// A baby's profile as table xinxi keeps it: up to eight fixed rows (flag 0), one per
-// value, and fifteen custom fields (flag 1) whose names the user chooses. Every value
-// is text; the dates are written in the user's short date (and long time) format.
+// A baby's profile as table xinxi keeps it: fixed rows (flag 0), one per value, and
+// fifteen custom fields (flag 1) whose names the user chooses. Every value is text; the
+// dates are written in the user's short date (and long time) format. The sex row exists
+// only once the parent has chosen one: babies saved before it have none.
 namespace ProfileFields {
 inline const QString Reason = QStringLiteral("起名缘由");
 inline const QString DueDate = QStringLiteral("预产期");
@@ -18,6 +19,9 @@ inline const QString Delivery = QStringLiteral("分娩方式");
 inline const QString Weight = QStringLiteral("出生体重");
 inline const QString Length = QStringLiteral("出生身高");
 inline const QString Avatar = QStringLiteral("头像");
+inline const QString BabySex = QStringLiteral("性别");
+inline const QString Boy = QStringLiteral("男");
+inline const QString Girl = QStringLiteral("女");
 inline constexpr int CustomFieldCount = 15;
 } // namespace ProfileFields
 
@@ -31,6 +35,7 @@ struct ProfileValues
     QString delivery; // "自然分娩", "刨腹产" or empty
     QString weight;   // kg, as typed
     QString length;   // cm, as typed
+    QString sex;      // "男", "女" or empty (not chosen)
 };
 
 struct ProfileRow
@@ -39,12 +44,22 @@ struct ProfileRow
     QString value; // neirong
 };
 
-/// The seven stored texts of values, in the order they are written: trimmed texts,
-/// the due date in the short date format, the birth as short date, blank, long time.
+/// The stored texts of values, in the order they are written: trimmed texts, the due
+/// date in the short date format, the birth as short date, blank, long time; the sex
+/// last, and only when one is chosen.
 QList<ProfileRow> StoredProfileRows(const ProfileValues &values);
 
 /// The fixed rows (flag 0) of a baby, in stored order.
 QList<ProfileRow> LoadProfileRows(TDM &dm, int babyId);
+
+/// What the growth records read of a baby's profile.
+struct BabyFacts
+{
+    QDate birth;       // invalid when the profile holds no readable birth date
+    QString birthText; // as stored; empty when there is none
+    QString sex;       // "男", "女" or empty
+};
+BabyFacts ReadBabyFacts(TDM &dm, int babyId);
 
 /// Reads a stored profile date in any of the common short forms, so that a program
 /// folder moved to a machine with another locale still shows its profiles. Invalid when
@@ -63,9 +78,10 @@ struct SaveResult
 };
 
 /// Saves the baby babyId (0: a new baby) under name (trimmed) with values. A new baby
-/// gets its seven rows and fifteen empty custom fields; an existing one is renamed and
-/// its rows updated (a missing row is added). All of it is one transaction. Refused,
-/// without writing, when the name is empty or belongs to another baby.
+/// gets its fixed rows and fifteen empty custom fields; an existing one is renamed and
+/// its rows updated (a missing row is added; a sex not chosen adds none). All of it is
+/// one transaction. Refused, without writing, when the name is empty or belongs to
+/// another baby.
 SaveResult SaveProfile(TDM &dm, int babyId, const QString &name, const ProfileValues &values);
 
 /// When the first stored due date no longer reads in the user's short date format, the

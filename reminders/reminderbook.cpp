@@ -11,6 +11,17 @@ int ReminderBook::count() const
     return m_dm.ADOQtixing.recordCount();
 }
 
+bool ReminderBook::contains(const QDateTime &when, const QString &text) const
+{
+    const Dataset &rows = m_dm.ADOQtixing;
+    for (int r = 0; r < rows.recordCount(); ++r) {
+        if (rows.value(r, QStringLiteral("datee")).toDateTime() == when
+            && rows.value(r, QStringLiteral("neirong")).toString() == text.trimmed())
+            return true;
+    }
+    return false;
+}
+
 int ReminderBook::textLength(const QString &text)
 {
     return int(text.toUcs4().size());

@@ -27,6 +27,8 @@ public:
     explicit ReminderBook(TDM &dm);
 
     int count() const;
+    /// Whether a reminder with this moment (to the second) and text is already kept.
+    bool contains(const QDateTime &when, const QString &text) const;
     /// Trims the text and appends the reminder to ADOQtixing, which stores it at once.
     /// Throws DbError; a failed row is taken back out of the grid.
     AddResult add(const NewReminder &reminder);

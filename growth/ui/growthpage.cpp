@@ -1,11 +1,15 @@
 #include "growth/ui/growthpage.h"
 
 #include "base/toplevel.h"
+#include "growth/growthcurves.h"
 #include "growth/ui/growthchartview.h"
+#include "growth/ui/percentilechartview.h"
 #include "growth/ui/tform25.h"
 #include "growth/ui/tform26.h"
 #include "growth/ui/tform27.h"
 #include "growth/ui/tform28.h"
+#include "growth/ui/vaccineplanview.h"
+#include "profile/babyprofile.h"
 #include "storage/datamodule.h"
 #include "widgets/appcontext.h"
 #include "widgets/babyselector.h"
@@ -105,6 +109,9 @@ GrowthPage::GrowthPage(AppContext &context, Shell &shell, QWidget *parent)
     setObjectName(QStringLiteral("GrowthPage"));
     m_heightChart = new GrowthChartView(QStringLiteral("Chart5"), this);
     m_weightChart = new GrowthChartView(QStringLiteral("Chart6"), this);
+    m_heightCurves = new PercentileChartView(GrowthChart::Height, QStringLiteral("whoChart1"), this);
+    m_weightCurves = new PercentileChartView(GrowthChart::Weight, QStringLiteral("whoChart2"), this);
+    m_plan = new VaccinePlanView(context, this);
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("cxPageControl9"));
     QWidget *topBar = buildTopBar();
@@ -115,6 +122,9 @@ GrowthPage::GrowthPage(AppContext &context, Shell &shell, QWidget *parent)
         s.chart = kind == GrowthKind::Heights ? m_heightChart
                   : kind == GrowthKind::Weights ? m_weightChart
                                                 : nullptr;
+        s.curves = kind == GrowthKind::Heights ? m_heightCurves
+                   : kind == GrowthKind::Weights ? m_weightCurves
+                                                 : nullptr;
         setUpGrid(s);
         const KindLayout &l = layoutOf(kind);
         m_tabs->addTab(buildSubPage(s, QString::fromLatin1(l.browse), QString::fromLatin1(l.modify)),
@@ -170,16 +180,23 @@ QWidget *GrowthPage::buildSubPage(SubPage &s, const QString &browseName, const Q
 
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(2, 2, 2, 2);
-    if (!s.chart) {
+    if (s.kind == GrowthKind::Health) {
         layout->addWidget(gridArea);
         return page;
     }
-    // Heights and weights: the list and the chart on tabs of their own.
+    // The list and its views on tabs of their own: heights and weights with their chart
+    // and growth curves, vaccinations with the plan.
     auto *inner = new QTabWidget(page);
-    inner->setObjectName(s.kind == GrowthKind::Heights ? QStringLiteral("cxPageControl10")
-                                                       : QStringLiteral("cxPageControl11"));
+    inner->setObjectName(s.kind == GrowthKind::Heights   ? QStringLiteral("cxPageControl10")
+                         : s.kind == GrowthKind::Weights ? QStringLiteral("cxPageControl11")
+                                                         : QStringLiteral("jhPageControl1"));
     inner->addTab(gridArea, QStringLiteral("列表"));
-    inner->addTab(s.chart, QStringLiteral("图表"));
+    if (s.chart) {
+        inner->addTab(s.chart, QStringLiteral("图表"));
+        inner->addTab(s.curves, QStringLiteral("生长曲线"));
+    } else {
+        inner->addTab(m_plan, QStringLiteral("免疫计划"));
+    }
     layout->addWidget(inner);
     return page;
 }
@@ -237,6 +254,9 @@ void GrowthPage::setUpDialogs()
     for (const SubPage &s : m_subs) {
         connect(s.dialog.get(), &GrowthEntryDialog::recordSaved, this, Guarded([this, &s] { recordSaved(s); }));
     }
+    connect(m_plan, &VaccinePlanView::recordRequested, this, Guarded([this](const QString &vaccine, const QDate &date) {
+                openPlannedDose(vaccine, date);
+            }));
 }
 
 int GrowthPage::babyId()
@@ -264,8 +284,16 @@ void GrowthPage::FillGrowthChart(GrowthChartView *chart, GrowthChart which)
 
 void GrowthPage::rebuildChart(const SubPage &s)
 {
-    if (s.chart)
-        FillGrowthChart(s.chart, s.kind == GrowthKind::Heights ? GrowthChart::Height : GrowthChart::Weight);
+    if (s.kind == GrowthKind::Vaccinations)
+        m_plan->showPlan(babyId(), m_baby->currentText());
+    if (!s.chart)
+        return;
+    const GrowthChart which = s.kind == GrowthKind::Heights ? GrowthChart::Height : GrowthChart::Weight;
+    FillGrowthChart(s.chart, which);
+    const int baby = babyId();
+    const BabyFacts facts = ReadBabyFacts(m_context.dm, baby);
+    s.curves->setCurves(BuildGrowthCurves(which, facts, ReadGrowthPoints(m_context.dm.ADOQcommon, which, baby)),
+                        facts.birth, SexFromProfileText(facts.sex));
 }
 
 void GrowthPage::tsNev7Show()
@@ -292,6 +320,7 @@ void GrowthPage::RzComboBox6Select()
 
 void GrowthPage::reloadAll()
 {
+    rebuildChart(m_subs[int(GrowthKind::Vaccinations)]);
     rebuildChart(m_subs[int(GrowthKind::Heights)]);
     for (GrowthKind kind : {GrowthKind::Vaccinations, GrowthKind::Heights, GrowthKind::Weights})
         ReloadGrowthGrid(*sub(kind).records, kind);
@@ -314,6 +343,15 @@ void GrowthPage::SpeedButton19Click()
         return;
     }
     GrowthEntryDialog *dialog = sub(shownKind()).dialog.get();
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+
+void GrowthPage::openPlannedDose(const QString &vaccine, const QDate &date)
+{
+    auto *dialog = static_cast<TForm25 *>(sub(GrowthKind::Vaccinations).dialog.get());
+    dialog->prefill(vaccine, date);
     dialog->show();
     dialog->raise();
     dialog->activateWindow();

@@ -12,6 +12,8 @@ class Dataset;
 class GrowthChartView;
 class GrowthEntryDialog;
 class ModePair;
+class PercentileChartView;
+class VaccinePlanView;
 class QComboBox;
 class QTabWidget;
 class QToolButton;
@@ -40,6 +42,10 @@ public:
     GrowthEntryDialog *entryDialog(GrowthKind kind) const { return sub(kind).dialog.get(); }
     GrowthChartView *heightChart() const { return m_heightChart; }
     GrowthChartView *weightChart() const { return m_weightChart; }
+    /// "生长曲线" of the heights and of the weights; "免疫计划" of the vaccinations.
+    PercentileChartView *heightCurves() const { return m_heightCurves; }
+    PercentileChartView *weightCurves() const { return m_weightCurves; }
+    VaccinePlanView *vaccinePlan() const { return m_plan; }
     /// The kind of the sub-page showing.
     GrowthKind shownKind() const;
 
@@ -52,6 +58,7 @@ private:
         ModePair *modes = nullptr;
         std::unique_ptr<GrowthEntryDialog> dialog;
         GrowthChartView *chart = nullptr; // heights and weights only
+        PercentileChartView *curves = nullptr; // heights and weights only
     };
 
     const SubPage &sub(GrowthKind kind) const { return m_subs[int(kind)]; }
@@ -69,6 +76,7 @@ private:
     void SpeedButton23Click();
     void reloadAll();
     void rebuildChart(const SubPage &sub);
+    void openPlannedDose(const QString &vaccine, const QDate &date);
     void recordSaved(const SubPage &sub);
 
     AppContext &m_context;
@@ -79,5 +87,8 @@ private:
     QTabWidget *m_tabs = nullptr; // cxPageControl9
     GrowthChartView *m_heightChart = nullptr; // Chart5
     GrowthChartView *m_weightChart = nullptr; // Chart6
+    PercentileChartView *m_heightCurves = nullptr;
+    PercentileChartView *m_weightCurves = nullptr;
+    VaccinePlanView *m_plan = nullptr;
     SubPage m_subs[4];
 };

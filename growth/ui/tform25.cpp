@@ -3,6 +3,7 @@
 #include "storage/datamodule.h"
 #include "widgets/appcontext.h"
 
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -30,4 +31,11 @@ void TForm25::clearInputs()
 {
     m_vaccine->clear();
     m_remark->clear();
+}
+
+void TForm25::prefill(const QString &vaccine, const QDate &date)
+{
+    m_vaccine->setText(vaccine);
+    m_remark->clear();
+    datePicker()->setDate(date);
 }

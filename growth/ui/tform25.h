@@ -12,6 +12,11 @@ class TForm25 : public GrowthEntryDialog
 public:
     TForm25(AppContext &context, std::function<int()> babyId);
 
+    /// Fills in a vaccine and a date, as the vaccination plan asks for one of its doses;
+    /// the remark is left empty for the parent.
+    void prefill(const QString &vaccine, const QDate &date);
+    QLineEdit *vaccineEdit() const { return m_vaccine; }
+
 protected:
     FieldValues values() const override;
     void clearInputs() override;

@@ -161,6 +161,12 @@ QWidget *ProfilePage::buildProfileForm()
     m_delivery = new QComboBox(box);
     m_delivery->setObjectName(QStringLiteral("ComboBox1"));
     m_delivery->addItems({QStringLiteral("自然分娩"), QStringLiteral("刨腹产")});
+    m_sex = new QComboBox(box);
+    m_sex->setObjectName(QStringLiteral("xbComboBox1"));
+    m_sex->setAccessibleName(QStringLiteral("性别"));
+    m_sex->addItems({ProfileFields::Boy, ProfileFields::Girl});
+    m_sex->setPlaceholderText(QStringLiteral("未选择"));
+    m_sex->setToolTip(QStringLiteral("生长曲线按性别对照WHO儿童生长标准"));
     m_weight = makeEdit(QStringLiteral("RzEdit3"), QStringLiteral("出生体重"), box);
     m_length = makeEdit(QStringLiteral("RzEdit4"), QStringLiteral("出生身高"), box);
     m_avatar = new QLabel(box);
@@ -172,6 +178,11 @@ QWidget *ProfilePage::buildProfileForm()
     m_avatar->setFrameShape(QFrame::StyledPanel);
     m_avatar->installEventFilter(this);
 
+    auto *nameRow = new QHBoxLayout;
+    nameRow->addWidget(m_name, 1);
+    nameRow->addWidget(makeLabel(QStringLiteral("性别"), m_sex, box));
+    nameRow->addWidget(m_sex);
+
     auto *birth = new QHBoxLayout;
     birth->addWidget(m_birthDate);
     birth->addWidget(m_birthTime);
@@ -179,7 +190,7 @@ QWidget *ProfilePage::buildProfileForm()
 
     int row = 0;
     grid->addWidget(makeLabel(QStringLiteral("姓名"), m_name, box), row, 0);
-    grid->addWidget(m_name, row++, 1);
+    grid->addLayout(nameRow, row++, 1);
     grid->addWidget(makeLabel(QStringLiteral("起名缘由"), m_reason, box), row, 0, Qt::AlignTop);
     grid->addWidget(m_reason, row++, 1);
     grid->addWidget(makeLabel(QStringLiteral("预产期"), m_dueDate, box), row, 0);
@@ -419,6 +430,8 @@ void ProfilePage::applyRow(const ProfileRow &row)
         m_length->setText(row.value);
     } else if (row.name == Delivery) {
         m_delivery->setCurrentIndex(m_delivery->findText(row.value));
+    } else if (row.name == BabySex) {
+        m_sex->setCurrentIndex(m_sex->findText(row.value.trimmed()));
     } else if (row.name == Avatar) {
         // The avatar is not written by 保存, so a missing picture is only reported.
         QString error;
@@ -468,6 +481,7 @@ void ProfilePage::clearProfileControls(const QDateTime &now)
     m_birthDate->setDate(now.date());
     m_birthTime->setTime(now.time());
     m_delivery->setCurrentIndex(-1);
+    m_sex->setCurrentIndex(-1);
     showBirthDateText();
 }
 
@@ -481,6 +495,7 @@ ProfileValues ProfilePage::shownValues() const
     values.delivery = m_delivery->currentText();
     values.weight = m_weight->text();
     values.length = m_length->text();
+    values.sex = m_sex->currentText();
     return values;
 }
 

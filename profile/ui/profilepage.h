@@ -90,6 +90,7 @@ private:
     QLabel *m_lunar = nullptr;            // RzPanel79
     QLineEdit *m_hospital = nullptr;      // RzEdit2
     QComboBox *m_delivery = nullptr;      // ComboBox1
+    QComboBox *m_sex = nullptr;           // xbComboBox1, beside the name
     QLineEdit *m_weight = nullptr;        // RzEdit3
     QLineEdit *m_length = nullptr;        // RzEdit4
     QLabel *m_avatar = nullptr;           // Image10

@@ -1,7 +1,10 @@
+#include "app/homepage.h"
 #include "app/startup.h"
 #include "app/tform1.h"
 #include "storage/database.h"
 #include "storage/programlayout.h"
+#include "storage/datamodule.h"
+#include "tests/support/fakeclock.h"
 #include "tests/support/fakeservices.h"
 #include "widgets/clickpanel.h"
 #include "widgets/icons.h"
@@ -15,6 +18,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QImage>
@@ -85,6 +89,44 @@ private Q_SLOTS:
         f.form().show(); // the first-show sequence runs once
         QTest::qWait(150);
         QCOMPARE(f.hookCalls.size(), 1);
+    }
+
+    // The doses due or overdue of each baby show on the home page, once the user has
+    // logged in: the page shows behind the login window.
+    void theHomePageListsDosesDueAfterTheLogin()
+    {
+        FakeClock clock(QDateTime(QDate(2024, 2, 20), QTime(10, 0)));
+        Fixture f;
+        for (const char *name : {"小明", "小红", "小刚"})
+            f.dm().RunSql(QStringLiteral("insert into bb (xingming) values (?)"), {QString::fromUtf8(name)});
+        const int ming = f.dm().BabyIdByName(QStringLiteral("小明"));
+        const int gang = f.dm().BabyIdByName(QStringLiteral("小刚"));
+        // 小明 is two and has had nothing; 小刚 is born today; 小红 has no birth date.
+        f.dm().RunSql(QStringLiteral("insert into xinxi (xmid, mingcheng, neirong) values (?, '出生日期', ?)"),
+                      {ming, QStringLiteral("2022-01-01 08:00:00")});
+        f.dm().RunSql(QStringLiteral("insert into xinxi (xmid, mingcheng, neirong) values (?, '出生日期', ?)"),
+                      {gang, QStringLiteral("2024-02-20 08:00:00")});
+        auto *home = qobject_cast<HomePage *>(f.form().page(QStringLiteral("tsNev10")));
+        QVERIFY(home);
+        QList<bool> shownDuringLogin;
+        f.form().hooks().showLogin = [&] { shownDuringLogin.append(!home->vaccinePanel()->isHidden()); };
+        f.form().show();
+        QTRY_COMPARE(shownDuringLogin, QList<bool>{false});
+        QVERIFY(!home->vaccinePanel()->isHidden());
+
+        QStringList lines;
+        for (int i = 0; i < home->vaccineList()->count(); ++i)
+            lines.append(home->vaccineList()->item(i)->text());
+        QCOMPARE(lines.first(), QStringLiteral("小明"));
+        QVERIFY(lines.contains(QStringLiteral("小刚")));
+        QVERIFY(!lines.contains(QStringLiteral("小红")));
+        const QString all = lines.join(u'\n');
+        QVERIFY2(all.contains(QStringLiteral("乙肝疫苗 第1剂（出生时(24小时内)） 已逾期")), qPrintable(all));
+        QVERIFY2(all.contains(QStringLiteral("卡介苗 第1剂（出生时） 即将到期")), qPrintable(all));
+
+        QTest::mouseClick(f.form().findChild<QWidget *>(QStringLiteral("ToolButton5")), Qt::LeftButton); // 注销
+        QCOMPARE(shownDuringLogin, (QList<bool>{false, false}));
+        QVERIFY(!home->vaccinePanel()->isHidden());
     }
 
     void navigationLooksAndPages()

@@ -133,6 +133,41 @@ private Q_SLOTS:
         QCOMPARE(f.value(baby, ProfileFields::Length), QStringLiteral("50"));
     }
 
+    void theSexRowComesOnlyOnceChosen()
+    {
+        Fixture f;
+        // A profile saved before the sex existed gains no row by being saved again.
+        const SaveResult old = SaveProfile(f.t.dm, 0, QStringLiteral("老大"), sampleValues());
+        QCOMPARE(SaveProfile(f.t.dm, old.babyId, QStringLiteral("老大"), sampleValues()).outcome, SaveOutcome::Saved);
+        QCOMPARE(f.value(old.babyId, ProfileFields::BabySex), QStringLiteral("<none>"));
+        QCOMPARE(ReadBabyFacts(f.t.dm, old.babyId).sex, QString());
+        QCOMPARE(ReadBabyFacts(f.t.dm, old.babyId).birth, QDate(2010, 5, 3));
+
+        ProfileValues girl = sampleValues();
+        girl.sex = ProfileFields::Girl;
+        QCOMPARE(SaveProfile(f.t.dm, old.babyId, QStringLiteral("老大"), girl).outcome, SaveOutcome::Saved);
+        QCOMPARE(f.rows(old.babyId, 0), 8);
+        QCOMPARE(ReadBabyFacts(f.t.dm, old.babyId).sex, QStringLiteral("女"));
+        // Taken back: the row stays, empty.
+        QCOMPARE(SaveProfile(f.t.dm, old.babyId, QStringLiteral("老大"), sampleValues()).outcome, SaveOutcome::Saved);
+        QCOMPARE(f.value(old.babyId, ProfileFields::BabySex), QString());
+
+        const SaveResult boy = SaveProfile(f.t.dm, 0, QStringLiteral("老二"), [] {
+            ProfileValues v = sampleValues();
+            v.sex = ProfileFields::Boy;
+            return v;
+        }());
+        QCOMPARE(f.value(boy.babyId, ProfileFields::BabySex), QStringLiteral("男"));
+        QCOMPARE(f.rows(boy.babyId, 0), 8);
+
+        // No birth row, or one that reads as no date: no birth date, the text kept for the message.
+        const int third = f.t.addBaby(QStringLiteral("老三"));
+        QVERIFY(!ReadBabyFacts(f.t.dm, third).birth.isValid());
+        f.addRow(third, ProfileFields::Birth, QStringLiteral("不详"));
+        QCOMPARE(ReadBabyFacts(f.t.dm, third).birthText, QStringLiteral("不详"));
+        QVERIFY(!ReadBabyFacts(f.t.dm, third).birth.isValid());
+    }
+
     void refusedSavesWriteNothing_data()
     {
         QTest::addColumn<QString>("name");

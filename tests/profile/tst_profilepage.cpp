@@ -387,6 +387,28 @@ private Q_SLOTS:
         QVERIFY(f.errors.isEmpty());
     }
 
+    void theSexSelectorBesideTheNameLoadsAndSaves()
+    {
+        PageFixture f;
+        const int first = f.addProfile(QStringLiteral("大宝"), QStringLiteral("A"), QStringLiteral("2010/5/3 8:30:05"));
+        const int second = f.addProfile(QStringLiteral("二宝"), QStringLiteral("B"), QStringLiteral("2012/5/3 8:30:05"));
+        f.addRow(second, ProfileFields::BabySex, QStringLiteral("女"));
+        f.shown();
+        auto *sex = f.get<QComboBox>("xbComboBox1");
+        QCOMPARE(sex->accessibleName(), QStringLiteral("性别"));
+        QCOMPARE(sex->currentIndex(), -1); // saved before the sex existed: nothing chosen
+        f.select(1);
+        QCOMPARE(sex->currentText(), QStringLiteral("女"));
+        f.select(0);
+        QCOMPARE(sex->currentIndex(), -1); // nothing of the other baby stays
+        f.click("SpeedButton2");
+        QCOMPARE(f.stored(first, ProfileFields::BabySex), QStringLiteral("<none>"));
+        sex->setCurrentIndex(sex->findText(QStringLiteral("男")));
+        f.click("SpeedButton2");
+        QCOMPARE(f.stored(first, ProfileFields::BabySex), QStringLiteral("男"));
+        QVERIFY(f.errors.isEmpty());
+    }
+
     void aProfileThatDidNotLoadIsNeverSavedOver_data()
     {
         QTest::addColumn<QString>("field");
