@@ -242,6 +242,31 @@ private Q_SLOTS:
         QCOMPARE(QDir(Media::diaryRoot()).entryList(QDir::Files), QStringList{name});
     }
 
+    void aPageThatIsNotRtfIsShownAsTextAndReplacedOnlyWhenAsked()
+    {
+        Fixture f;
+        const QString name = QStringLiteral("20200101000000.rtf");
+        QDir().mkpath(Media::diaryRoot());
+        PictureFiles::write(DiaryPagePath(name), QStringLiteral("记事本写的一页").toUtf8());
+        f.dm.RunSql(QStringLiteral("update tupianriji set rijiName = ?, rijiFlag = 1 where id = ?"), {name, f.spring});
+        f.themes.refresh();
+        f.showTheme(1);
+        f.showTheme(0);
+        QCOMPARE(f.edit()->toPlainText(), QStringLiteral("记事本写的一页"));
+
+        Fixture::type(f.edit(), QStringLiteral("，又加了一句"));
+        QVERIFY(!f.editor()->save()); // the question is answered No
+        QVERIFY2(f.fake.prompter.last().contains(QStringLiteral("纯文本")), qPrintable(f.fake.prompter.last()));
+        QFile page(DiaryPagePath(name));
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        QCOMPARE(page.readAll(), QStringLiteral("记事本写的一页").toUtf8());
+        page.close();
+
+        f.fake.prompter.answers.append(true);
+        QVERIFY(f.editor()->save());
+        QCOMPARE(Fixture::pageTexts(name), QStringList{QStringLiteral("记事本写的一页，又加了一句")});
+    }
+
     void exporting()
     {
         Fixture f;
