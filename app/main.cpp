@@ -60,7 +60,8 @@ static int runWindows(int argc, char *argv[])
     QtClipboard clipboard;
     XdgDesktop desktop;
     QtPasswordPrompter passwords;
-    StartUp startUp(Services{&prompter, &files, &sound, &clipboard, &desktop, &passwords});
+    QtColorChooser colours;
+    StartUp startUp(Services{&prompter, &files, &sound, &clipboard, &desktop, &passwords, &colours});
     startUp.createWindows();
     TForm1 &main = startUp.mainWindow();
     QObject::connect(&instance, &SingleInstance::activationRequested, &main, &TForm1::showFromTray);

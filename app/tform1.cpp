@@ -476,6 +476,14 @@ void TForm1::closeEvent(QCloseEvent *event)
         return;
     }
     for (int i = 0; i < m_pages->count(); ++i) {
+        RecordPage *p = static_cast<PageHost *>(m_pages->widget(i))->page();
+        if (p && !p->mayQuit()) {
+            event->ignore();
+            MinimiseOnClose = true;
+            return;
+        }
+    }
+    for (int i = 0; i < m_pages->count(); ++i) {
         if (RecordPage *p = static_cast<PageHost *>(m_pages->widget(i))->page())
             p->aboutToQuit();
     }

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+class QColor;
 class QImage;
 class QUrl;
 class QWidget;
@@ -29,6 +30,14 @@ public:
     }
     /// A Yes/No question; true for Yes.
     virtual bool ask(QWidget *parent, const QString &text, Icon icon = Icon::Question) = 0;
+
+    enum class Answer { Yes, No, Cancel };
+    /// A Yes/No/Cancel question, for a step the user may still call off (ending the
+    /// program with unsaved work). Without a Cancel button of its own it asks Yes/No.
+    virtual Answer askOrCancel(QWidget *parent, const QString &text, Icon icon = Icon::Question)
+    {
+        return ask(parent, text, icon) ? Answer::Yes : Answer::No;
+    }
 };
 
 class FileChooser
@@ -72,6 +81,15 @@ public:
     virtual bool openWithChosen(QWidget *parent, const QString &path) = 0;
 };
 
+class ColorChooser
+{
+public:
+    virtual ~ColorChooser() = default;
+    /// Lets the user choose a colour, starting from *colour; false when cancelled, and
+    /// *colour is then unchanged.
+    virtual bool chooseColor(QWidget *parent, const QString &caption, QColor *colour) = 0;
+};
+
 class PasswordPrompter
 {
 public:
@@ -92,4 +110,5 @@ struct Services
     ClipboardWriter *clipboard = nullptr;
     Desktop *desktop = nullptr;
     PasswordPrompter *passwords = nullptr;
+    ColorChooser *colours = nullptr;
 };

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QColorDialog>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -64,6 +65,26 @@ bool QtPrompter::ask(QWidget *parent, const QString &text, Icon icon)
     return box.exec() == QMessageBox::Yes;
 }
 
+Prompter::Answer QtPrompter::askOrCancel(QWidget *parent, const QString &text, Icon icon)
+{
+    QMessageBox box(toQt(icon), QApplication::applicationDisplayName(), text,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("是(&Y)"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("否(&N)"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    keepAboveParent(box, parent);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Cancel;
+    }
+}
+
 QString QtFileChooser::openFile(QWidget *parent, const QString &caption, const QString &filter)
 {
     return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
@@ -111,6 +132,15 @@ void QtClipboard::setText(const QString &text)
 void QtClipboard::setImage(const QImage &image)
 {
     QApplication::clipboard()->setImage(image);
+}
+
+bool QtColorChooser::chooseColor(QWidget *parent, const QString &caption, QColor *colour)
+{
+    const QColor chosen = QColorDialog::getColor(colour->isValid() ? *colour : QColor(Qt::black), parent, caption);
+    if (!chosen.isValid())
+        return false;
+    *colour = chosen;
+    return true;
 }
 
 bool XdgDesktop::openUrl(const QUrl &url)

@@ -15,6 +15,7 @@ public:
     void show(QWidget *parent, const QString &text, Icon icon) override;
     void showCaptioned(QWidget *parent, const QString &caption, const QString &text, Icon icon) override;
     bool ask(QWidget *parent, const QString &text, Icon icon) override;
+    Answer askOrCancel(QWidget *parent, const QString &text, Icon icon) override;
 };
 
 class QtFileChooser final : public FileChooser
@@ -44,6 +45,12 @@ class QtClipboard final : public ClipboardWriter
 public:
     void setText(const QString &text) override;
     void setImage(const QImage &image) override;
+};
+
+class QtColorChooser final : public ColorChooser
+{
+public:
+    bool chooseColor(QWidget *parent, const QString &caption, QColor *colour) override;
 };
 
 class XdgDesktop final : public Desktop

@@ -47,6 +47,9 @@ class RecordPage : public QWidget
 public:
     using QWidget::QWidget;
     virtual void pageShown() {}
+    /// Asked when the user has confirmed the exit, before anything is wound down: a page
+    /// holding unsaved work asks what to do with it, and false keeps the program running.
+    virtual bool mayQuit() { return true; }
     /// Called before the program ends (the grids switch their footers off).
     virtual void aboutToQuit() {}
 };

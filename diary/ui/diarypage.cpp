@@ -5,12 +5,15 @@
 #include "diary/themelist.h"
 #include "diary/themes.h"
 #include "diary/ui/diarypictures.h"
+#include "diary/ui/diarysubpage.h"
+#include "diary/ui/diarytextedit.h"
 #include "diary/ui/picturepanel.h"
 #include "diary/ui/tform14.h"
 #include "diary/ui/tform15.h"
 #include "diary/ui/tform16.h"
 #include "diary/ui/tform17.h"
 #include "diary/ui/tform18.h"
+#include "diary/ui/tform22.h"
 #include "storage/datamodule.h"
 #include "widgets/appcontext.h"
 #include "widgets/clickpanel.h"
@@ -200,7 +203,28 @@ QWidget *DiaryPage::buildRightHalf()
 
 ThemeSubPage *DiaryPage::makeSubPage(Kind kind)
 {
+    if (kind == Kind::Diary) {
+        auto *diary = new DiarySubPage(m_context, m_subPages);
+        setDeleteGuard([diary](int themeId) { return diary->deleteRefusal(themeId); });
+        return diary;
+    }
     return new ThemeSubPage(kind, m_subPages);
+}
+
+TForm22 *DiaryPage::floatingDiary() const
+{
+    return static_cast<DiarySubPage *>(subPage(Kind::Diary))->floatingDiary();
+}
+
+QTextEdit *DiaryPage::floatingDiaryEditor() const
+{
+    const TForm22 *floating = floatingDiary();
+    return floating->holdsPage() ? floating->editor() : nullptr;
+}
+
+bool DiaryPage::mayQuit()
+{
+    return static_cast<DiarySubPage *>(subPage(Kind::Diary))->mayQuit();
 }
 
 QWidget *DiaryPage::buildSwitchPanels()
@@ -316,8 +340,10 @@ void DiaryPage::selectCurrentTheme()
     const ThemeRow theme = CurrentThemeRow(m_context.dm.ADOQtupianrji);
     if (theme.id == 0 || theme.id == subPage(Kind::Pictures)->themeId())
         return;
-    for (ThemeSubPage *page : m_pages)
-        page->themeAboutToChange();
+    for (ThemeSubPage *page : m_pages) {
+        if (!page->themeAboutToChange())
+            return;
+    }
     for (ThemeSubPage *page : m_pages)
         page->stopLoading();
     for (QTimer *timer : m_timers)

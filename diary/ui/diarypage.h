@@ -19,6 +19,8 @@ class TForm15;
 class TForm16;
 class TForm17;
 class TForm18;
+class TForm22;
+class QTextEdit;
 
 // The page "图片日记" (tsNev1): the list of themes, sorted and filtered by the initial
 // values, with the new-theme, initial-value and search buttons above it, and the three
@@ -39,6 +41,8 @@ public:
     ~DiaryPage() override;
 
     void pageShown() override { tsNev1Show(); }
+    /// Unsaved diary text asks before the program ends.
+    bool mayQuit() override;
 
     /// (Re)opens the theme list with the initial values and shows the count.
     void LoadThemeList();
@@ -46,6 +50,11 @@ public:
 
     void setDeleteGuard(DeleteGuard guard) { m_deleteGuard = std::move(guard); }
     ThemeSubPage *subPage(ThemeSubPage::Kind kind) const;
+    /// The floating diary (its editor: TForm22::editor(); shown: TForm22::holdsPage()).
+    TForm22 *floatingDiary() const;
+    /// The floating diary's editor while that window holds a page (is shown), else
+    /// nullptr: where 添加到日记 puts a picture.
+    QTextEdit *floatingDiaryEditor() const;
     ThemeSubPage::Kind activeSubPage() const;
     DataGrid *grid() const { return m_grid; }
 

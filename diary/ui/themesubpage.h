@@ -30,8 +30,8 @@ public:
     void setHeaderText(const QString &text);
 
     /// Another theme is about to be selected. The diary asks here whether to save a
-    /// changed page.
-    virtual void themeAboutToChange() {}
+    /// changed page; false (its save failed) keeps every sub-page on the theme it shows.
+    virtual bool themeAboutToChange() { return true; }
     /// Ends running loads at their next item (a thumbnail pass, a video listing).
     virtual void stopLoading() {}
     /// Shows theme (its timer fired). The base keeps the id and the name and shows the

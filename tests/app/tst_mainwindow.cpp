@@ -1,9 +1,12 @@
 #include "app/homepage.h"
 #include "app/startup.h"
 #include "app/tform1.h"
+#include "diary/ui/diaryeditor.h"
+#include "diary/ui/diarytextedit.h"
 #include "storage/database.h"
 #include "storage/programlayout.h"
 #include "storage/datamodule.h"
+#include "tests/diary/themefixture.h"
 #include "tests/support/fakeclock.h"
 #include "tests/support/fakeservices.h"
 #include "widgets/clickpanel.h"
@@ -254,6 +257,33 @@ private Q_SLOTS:
         q.setSql(QStringLiteral("select beizhu from xiaofei"));
         q.open();
         QCOMPARE(q.text(QStringLiteral("beizhu")), QStringLiteral("退出前写好"));
+    }
+
+    void unsavedDiaryTextAsksBeforeTheProgramEnds()
+    {
+        Fixture f;
+        const int theme = ThemeData::addTheme(f.dm(), QStringLiteral("春游"), QDateTime::currentDateTime());
+        f.form().show();
+        f.form().showPage(QStringLiteral("tsNev1"));
+        auto *editor = f.form().findChild<DiaryEditor *>(QStringLiteral("DiaryEditor"));
+        QVERIFY(editor);
+        editor->openPage(theme, QString());
+        editor->textEdit()->insertPlainText(QStringLiteral("还没保存"));
+
+        // Cancel keeps the program running, with the text.
+        f.fakes.prompter.answers.enqueue(true);
+        f.fakes.prompter.choices.enqueue(Prompter::Answer::Cancel);
+        f.form().exitProgram();
+        QCOMPARE(f.fakes.prompter.last(), QStringLiteral("日记已改变，是否要保存？"));
+        QVERIFY(f.form().isVisible());
+        QVERIFY(editor->isModified());
+
+        // Yes saves the page before the program ends.
+        f.fakes.prompter.answers.enqueue(true);
+        f.fakes.prompter.choices.enqueue(Prompter::Answer::Yes);
+        f.form().exitProgram();
+        QVERIFY(!f.form().isVisible());
+        QCOMPARE(ThemeData::column(f.dm(), QStringLiteral("select rijiFlag as v from tupianriji")), QStringList{QStringLiteral("1")});
     }
 
     void headerPictureClickStoresItsDigit()

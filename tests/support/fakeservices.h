@@ -2,6 +2,7 @@
 
 #include "base/services.h"
 
+#include <QColor>
 #include <QImage>
 #include <QList>
 #include <QQueue>
@@ -25,6 +26,8 @@ public:
     QList<Shown> shown;
     QQueue<bool> answers;       // answers to questions, in order; empty: the default below
     bool defaultAnswer = false;
+    QQueue<Answer> choices;     // answers to Yes/No/Cancel questions; empty: the default below
+    Answer defaultChoice = Answer::Cancel;
     std::function<void(const QString &)> onShow; // runs while the box would be open
 
     void show(QWidget *parent, const QString &text, Icon icon) override
@@ -43,6 +46,13 @@ public:
         if (onShow)
             onShow(text);
         return answers.isEmpty() ? defaultAnswer : answers.dequeue();
+    }
+    Answer askOrCancel(QWidget *parent, const QString &text, Icon icon) override
+    {
+        shown.append({text, icon, true, QString(), parent});
+        if (onShow)
+            onShow(text);
+        return choices.isEmpty() ? defaultChoice : choices.dequeue();
     }
     QStringList texts() const
     {
@@ -101,6 +111,24 @@ public:
     void setImage(const QImage &i) override { image = i; }
 };
 
+class FakeColorChooser final : public ColorChooser
+{
+public:
+    QQueue<QColor> answers; // each call takes one; empty queue or an invalid colour: cancelled
+    QStringList captions;
+    QList<QColor> offered;  // the colour each dialog started from
+    bool chooseColor(QWidget *, const QString &caption, QColor *colour) override
+    {
+        captions.append(caption);
+        offered.append(*colour);
+        const QColor answer = answers.isEmpty() ? QColor() : answers.dequeue();
+        if (!answer.isValid())
+            return false;
+        *colour = answer;
+        return true;
+    }
+};
+
 class FakeDesktop final : public Desktop
 {
 public:
@@ -143,6 +171,7 @@ struct FakeServices
     FakeClipboard clipboard;
     FakeDesktop desktop;
     FakePasswordPrompter passwords;
+    FakeColorChooser colours;
 
-    Services services() { return Services{&prompter, &files, &sound, &clipboard, &desktop, &passwords}; }
+    Services services() { return Services{&prompter, &files, &sound, &clipboard, &desktop, &passwords, &colours}; }
 };
