@@ -11,6 +11,8 @@
 #include "diary/ui/tform16.h"
 #include "diary/ui/tform17.h"
 #include "diary/ui/tform18.h"
+#include "diary/ui/themepicturespage.h"
+#include "diary/ui/themevideospage.h"
 #include "storage/datamodule.h"
 #include "widgets/appcontext.h"
 #include "widgets/clickpanel.h"
@@ -200,7 +202,20 @@ QWidget *DiaryPage::buildRightHalf()
 
 ThemeSubPage *DiaryPage::makeSubPage(Kind kind)
 {
+    switch (kind) {
+    case Kind::Pictures:
+        return new ThemePicturesPage(m_context, m_shell, m_subPages);
+    case Kind::Videos:
+        return new ThemeVideosPage(m_context, m_shell, m_subPages);
+    case Kind::Diary:
+        break;
+    }
     return new ThemeSubPage(kind, m_subPages);
+}
+
+void DiaryPage::setFloatingEditor(std::function<QTextEdit *()> editor)
+{
+    static_cast<ThemePicturesPage *>(subPage(Kind::Pictures))->setFloatingEditor(std::move(editor));
 }
 
 QWidget *DiaryPage::buildSwitchPanels()
