@@ -10,6 +10,29 @@
 #include <atomic>
 #include <deque>
 
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// Reading pictures is background work: when the cores are short, the window's thread
+// goes first, so that it keeps painting and answering while hundreds of photos are read.
+// On Linux the nice value belongs to the thread; the pool's threads are the engine's own.
+void yieldToTheWindow()
+{
+#ifdef Q_OS_LINUX
+    static thread_local bool lowered = false;
+    if (!std::exchange(lowered, true)) {
+        const auto thread = static_cast<id_t>(gettid());
+        setpriority(PRIO_PROCESS, thread, qMin(19, getpriority(PRIO_PROCESS, thread) + 10));
+    }
+#endif
+}
+
+} // namespace
+
 struct ThumbnailEngine::Shared
 {
     struct Job
@@ -108,6 +131,7 @@ void ThumbnailEngine::startWorkers()
 
 void ThumbnailEngine::work()
 {
+    yieldToTheWindow();
     Shared &s = *m_shared;
     for (;;) {
         Shared::Job job;
