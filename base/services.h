@@ -75,9 +75,11 @@ public:
     virtual ~Desktop() = default;
     virtual bool openUrl(const QUrl &url) = 0;
     virtual bool openFolder(const QString &path) = 0;
-    /// Opens a file with the program the desktop associates with its type.
+    /// Opens a file with the program the desktop associates with its type; false when
+    /// nothing could be started.
     virtual bool openWithDefault(const QString &path) = 0;
-    /// Lets the user choose the program that opens the file.
+    /// Lets the user choose the program that opens the file. False only when a program
+    /// was chosen and could not be started: a cancelled choice is no failure.
     virtual bool openWithChosen(QWidget *parent, const QString &path) = 0;
 };
 

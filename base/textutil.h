@@ -20,3 +20,6 @@ void SplitDelimited(QChar delimiter, const QString &text, QStringList *pieces);
 /// The value form of a check-box setting: "0" and "False" are unchecked, any other whole
 /// number and "True" are checked; anything else (an empty or missing row) is unchecked.
 bool SettingIsChecked(const QString &value);
+
+/// A readable size of a file or a copy: "512 KB", "3.4 MB", "1.20 GB".
+QString SizeText(qint64 bytes);

@@ -88,30 +88,36 @@ QSize FittedSize(const QSize &size, const QSize &bound)
     return size.scaled(bound, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
 }
 
-QImage ReadPicture(const QString &path, const QSize &bound, QString *error)
+QImage ReadPictureAt(const QString &path, const PictureSizeRule &sizeFor, QString *error)
 {
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
     const QSize raw = reader.size();
-    if (bound.isValid() && raw.isValid()) {
-
-        // The scaled size applies before the EXIF turn, so a turned photo fits the
-        // bound turned too.
+    QSize target;
+    if (raw.isValid()) {
+        // The scaled size applies before the EXIF turn, so a turned photo gets the
+        // size it is shown at turned too.
         const bool swap = swapsSides(reader.transformation());
         const QSize shown = swap ? raw.transposed() : raw;
-        const QSize fitted = FittedSize(shown, bound);
-        if (fitted != shown)
-            reader.setScaledSize(swap ? fitted.transposed() : fitted);
+        target = sizeFor(shown);
+        if (target.isValid() && target != shown)
+            reader.setScaledSize(swap ? target.transposed() : target);
     }
     QImage image;
     {
         // Formats that cannot decode at a smaller size (PNG, BMP, GIF) pass through the
         // full size first: a camera's photo may, a bomb's header may not.
-        const RaisedAllocationLimit raised(bound.isValid() && raw.isValid() && fitsRaisedLimit(raw));
+        const RaisedAllocationLimit raised(target.isValid() && fitsRaisedLimit(raw));
         image = reader.read();
     }
     if (image.isNull() && error)
         *error = readerError(reader);
     return image;
+}
+
+QImage ReadPicture(const QString &path, const QSize &bound, QString *error)
+{
+    return ReadPictureAt(
+        path, [&bound](const QSize &shown) { return bound.isValid() ? FittedSize(shown, bound) : QSize(); }, error);
 }

@@ -5,6 +5,8 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
+
 // Reading picture files for display. Pictures are decoded at the size they are shown at,
 // so that a 24-megapixel photo never sits in memory at full size for a small label and
 // large photos stay within Qt's allocation limit; EXIF orientation is applied.
@@ -27,3 +29,12 @@ QSize FittedSize(const QSize &size, const QSize &bound);
 /// (PNG, BMP, GIF) may use up to 512 MB on the way; a picture larger than that is
 /// refused. On failure the image is null and error says why.
 QImage ReadPicture(const QString &path, const QSize &bound, QString *error = nullptr);
+
+/// The size to decode a picture at, given its size as shown (EXIF orientation applied);
+/// an invalid size decodes at full size.
+using PictureSizeRule = std::function<QSize(const QSize &shown)>;
+
+/// Decodes the picture at path at the size sizeFor gives, stretched when that size has
+/// another aspect, and oriented as its EXIF data says. Large pictures are read as
+/// ReadPicture reads them. On failure the image is null and error says why.
+QImage ReadPictureAt(const QString &path, const PictureSizeRule &sizeFor, QString *error = nullptr);

@@ -161,5 +161,5 @@ bool XdgDesktop::openWithDefault(const QString &path)
 bool XdgDesktop::openWithChosen(QWidget *parent, const QString &path)
 {
     OpenWithDialog dialog(path, parent);
-    return dialog.exec() == QDialog::Accepted && dialog.launch();
+    return dialog.exec() != QDialog::Accepted || dialog.launch();
 }

@@ -14,6 +14,8 @@
 #include "diary/ui/tform17.h"
 #include "diary/ui/tform18.h"
 #include "diary/ui/tform22.h"
+#include "diary/ui/themepicturespage.h"
+#include "diary/ui/themevideospage.h"
 #include "storage/datamodule.h"
 #include "widgets/appcontext.h"
 #include "widgets/clickpanel.h"
@@ -192,6 +194,7 @@ QWidget *DiaryPage::buildRightHalf()
         m_pages[indexOf(kind)] = makeSubPage(kind);
         m_subPages->addTab(m_pages[indexOf(kind)], QString::fromUtf8(namesOf(kind).caption));
     }
+    setFloatingEditor([this] { return floatingDiaryEditor(); }); // 添加到日记 goes into the floating diary
     auto *layout = new QVBoxLayout(right);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
@@ -203,10 +206,16 @@ QWidget *DiaryPage::buildRightHalf()
 
 ThemeSubPage *DiaryPage::makeSubPage(Kind kind)
 {
-    if (kind == Kind::Diary) {
+    switch (kind) {
+    case Kind::Pictures:
+        return new ThemePicturesPage(m_context, m_shell, m_subPages);
+    case Kind::Videos:
+        return new ThemeVideosPage(m_context, m_shell, m_subPages);
+    case Kind::Diary: {
         auto *diary = new DiarySubPage(m_context, m_subPages);
         setDeleteGuard([diary](int themeId) { return diary->deleteRefusal(themeId); });
         return diary;
+    }
     }
     return new ThemeSubPage(kind, m_subPages);
 }
@@ -225,6 +234,11 @@ QTextEdit *DiaryPage::floatingDiaryEditor() const
 bool DiaryPage::mayQuit()
 {
     return static_cast<DiarySubPage *>(subPage(Kind::Diary))->mayQuit();
+}
+
+void DiaryPage::setFloatingEditor(std::function<QTextEdit *()> editor)
+{
+    static_cast<ThemePicturesPage *>(subPage(Kind::Pictures))->setFloatingEditor(std::move(editor));
 }
 
 QWidget *DiaryPage::buildSwitchPanels()

@@ -12,6 +12,7 @@ struct ThemeStatement;
 class ClickPanel;
 class DataGrid;
 class QModelIndex;
+class QTextEdit;
 class QTabWidget;
 class QTimer;
 class TForm14;
@@ -49,6 +50,9 @@ public:
     int CountAllThemes();
 
     void setDeleteGuard(DeleteGuard guard) { m_deleteGuard = std::move(guard); }
+    /// Where "添加到日记" of the pictures puts a picture: the floating diary's editor while
+    /// that window is shown, null otherwise.
+    void setFloatingEditor(std::function<QTextEdit *()> editor);
     ThemeSubPage *subPage(ThemeSubPage::Kind kind) const;
     /// The floating diary (its editor: TForm22::editor(); shown: TForm22::holdsPage()).
     TForm22 *floatingDiary() const;

@@ -93,6 +93,28 @@ QPixmap search()
     return pixmap;
 }
 
+QPixmap video()
+{
+    // A strip of film with a play mark.
+    QPixmap pixmap = canvas(160, 100);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(40, 40, 48));
+    p.drawRoundedRect(QRectF(8, 4, 144, 92), 8, 8);
+    p.setBrush(QColor(235, 235, 235));
+    for (int i = 0; i < 8; ++i) {
+        p.drawRoundedRect(QRectF(16 + i * 17, 9, 9, 7), 2, 2);
+        p.drawRoundedRect(QRectF(16 + i * 17, 84, 9, 7), 2, 2);
+    }
+    p.setBrush(QColor(30, 110, 200));
+    p.drawRect(QRectF(14, 21, 132, 58));
+    p.setBrush(Qt::white);
+    const QPointF play[] = {{68, 34}, {68, 66}, {96, 50}};
+    p.drawPolygon(play, 3);
+    return pixmap;
+}
+
 QList<QIcon> flagIcons(ThemeSubPage::Kind kind)
 {
     return {Icons::glyph(glyphOf(kind), QColor(215, 215, 215), QColor(150, 150, 150)),

@@ -137,14 +137,27 @@ public:
     QStringList chosen;
     QStringList folders;
     bool browserStarts = true; // false: as on a desktop without a web browser
+    bool programsStart = true; // false: no program opens files of the type, or the folder
     bool openUrl(const QUrl &url) override
     {
         urls.append(url);
         return browserStarts;
     }
-    bool openFolder(const QString &path) override { folders.append(path); return true; }
-    bool openWithDefault(const QString &path) override { opened.append(path); return true; }
-    bool openWithChosen(QWidget *, const QString &path) override { chosen.append(path); return true; }
+    bool openFolder(const QString &path) override
+    {
+        folders.append(path);
+        return programsStart;
+    }
+    bool openWithDefault(const QString &path) override
+    {
+        opened.append(path);
+        return programsStart;
+    }
+    bool openWithChosen(QWidget *, const QString &path) override
+    {
+        chosen.append(path);
+        return programsStart;
+    }
 };
 
 class FakePasswordPrompter final : public PasswordPrompter
