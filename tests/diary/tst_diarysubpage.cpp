@@ -5,6 +5,7 @@
 #include "diary/ui/diarysubpage.h"
 #include "diary/ui/diarytextedit.h"
 #include "diary/ui/emoticons.h"
+#include "diary/ui/insertpicture.h"
 #include "diary/ui/tform21.h"
 #include "diary/ui/tform22.h"
 #include "storage/mediafolders.h"
@@ -336,7 +337,11 @@ private Q_SLOTS:
         // 添加到日记 and an emoticon go to the floating editor; then save and close.
         const QByteArray png = PictureFiles::encode(TestPicture(30, 30, true), "png");
         f.floatingEdit()->moveCursor(QTextCursor::End);
-        QVERIFY(f.floatingEdit()->insertPictureFile(f.pictureFile("b.png", png), nullptr, nullptr));
+        QString error;
+        QVERIFY2(InsertPictureIntoEditor(f.pictureFile("b.png", png), f.page->floatingDiaryEditor(), f.fake.clipboard,
+                                         &error),
+                 qPrintable(error));
+        QCOMPARE(f.fake.clipboard.image.size(), QSize(30, 30));
         Fixture::press(f.floating(), "RzToolButton1");
         QVERIFY(f.diary()->emoticonPicker()->isVisible());
         f.diary()->emoticonPicker()->cxImage1Click(3);

@@ -1,6 +1,7 @@
+#include "diary/rtf/pagepictures.h"
 #include "diary/thumbnailcache.h"
 #include "diary/thumbnails.h"
-#include "diary/ui/insertpicture.h"
+#include "diary/ui/diarytextedit.h"
 #include "diary/ui/tform19.h"
 #include "diary/ui/tform20.h"
 #include "tests/diary/mediapagefixture.h"
@@ -504,7 +505,7 @@ private Q_SLOTS:
         QCOMPARE(f.fake.prompter.texts(), QStringList{QStringLiteral("请先浮动日记")});
         QCOMPARE(f.fake.prompter.shown.first().icon, Prompter::Icon::Warning);
 
-        QTextEdit editor;
+        DiaryTextEdit editor;
         editor.setPlainText(QStringLiteral("今天去海边"));
         editor.moveCursor(QTextCursor::End);
         f.page->setFloatingEditor([&editor] { return &editor; });
@@ -516,8 +517,9 @@ private Q_SLOTS:
         const QTextImageFormat image = cursor.charFormat().toImageFormat();
         QVERIFY(image.isValid());
         QCOMPARE(QSize(int(image.width()), int(image.height())), QSize(600, 750));
-        QCOMPARE(image.property(kPictureFormatProperty).toByteArray(), QByteArray("jpeg"));
-        QVERIFY(!image.property(kPictureBytesProperty).toByteArray().isEmpty());
+        const PagePicture *stored = editor.pictures().picture(image.name());
+        QVERIFY(stored);
+        QCOMPARE(stored->format, QByteArray("jpeg")); // saved as JPEG, not blown up into PNG
         QVERIFY(!editor.document()->resource(QTextDocument::ImageResource, QUrl(image.name())).isNull());
     }
 
@@ -534,7 +536,7 @@ private Q_SLOTS:
     {
         QFETCH(QSize, picture);
         QFETCH(QSize, inserted);
-        QCOMPARE(DiaryPictureSize(picture), inserted);
+        QCOMPARE(InsertedPictureSize(picture), inserted);
     }
 
     void videosArePlayedAndACancelledCopyLeavesNoFile()
