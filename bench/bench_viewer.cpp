@@ -114,6 +114,7 @@ void BM_OpenPhotoFitted(benchmark::State &state)
     qint64 reading = 0;
     qint64 painting = 0;
     qint64 sharpening = 0;
+    photo24(); // written before the clock runs
     for (auto _ : state) {
         state.PauseTiming();
         auto shown = std::make_unique<ShownBox>();
