@@ -164,6 +164,17 @@ private Q_SLOTS:
         auto media = treeDigest(f.folder(), {DataScope::databaseName()});
         QCOMPARE(extracted, media);
 
+        // libarchive's own command-line reader, as most Linux archive managers use it.
+        const QString bsdtar = QStandardPaths::findExecutable(QStringLiteral("bsdtar"));
+        QVERIFY2(!bsdtar.isEmpty(), "bsdtar is not installed (scripts/install-deps.sh installs it)");
+        QTemporaryDir outByBsdtar;
+        QProcess bsdtarExtract;
+        bsdtarExtract.start(bsdtar, {QStringLiteral("-x"), QStringLiteral("--passphrase"), f.password, QStringLiteral("-C"),
+                                     outByBsdtar.path(), QStringLiteral("-f"), f.archivePath()});
+        QVERIFY(bsdtarExtract.waitForFinished(60000));
+        QVERIFY2(bsdtarExtract.exitCode() == 0, bsdtarExtract.readAllStandardError().constData());
+        QCOMPARE(treeDigest(outByBsdtar.path(), {DataScope::databaseName(), DataScope::manifestName()}), media);
+
         QProcess wrong;
         wrong.start(sevenZip, {QStringLiteral("t"), QStringLiteral("-pwrong-password"), f.archivePath()});
         QVERIFY(wrong.waitForFinished(60000));
