@@ -69,7 +69,7 @@ private:
     JobControl &m_control;
     QByteArray m_buffer;
     DataScope::Listing m_listing;
-    std::unique_ptr<QTemporaryDir> m_snapshotDir;
+    std::unique_ptr<BackupFs::WorkFolder> m_snapshotDir;
     QString m_snapshot;
     qint64 m_snapshotSize = 0;
     QByteArray m_manifest;
@@ -110,8 +110,7 @@ JobOutcome BackupRun::takeSnapshot()
     // The copy is encrypted with the backup password: the installation's key never
     // leaves the program folder. It is made beside the database, on a disk that has
     // room for one.
-    m_snapshotDir = std::make_unique<QTemporaryDir>(
-        QDir(m_request.programFolder).filePath(BackupFs::backupWorkFolderTemplate()));
+    m_snapshotDir = std::make_unique<BackupFs::WorkFolder>(m_request.programFolder, BackupFs::backupWorkFolderTemplate());
     if (!m_snapshotDir->isValid())
         return JobOutcome::failure(QStringLiteral("无法在程序文件夹中建立临时文件夹：%1").arg(m_snapshotDir->errorString()));
     m_snapshot = m_snapshotDir->filePath(DataScope::databaseName());

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QStorageInfo>
 
 #include <fcntl.h>
@@ -49,15 +50,48 @@ QString restoreWorkFolderTemplate()
     return QStringLiteral(".pipalu-restore-XXXXXX");
 }
 
+namespace {
+const char kWorkLockName[] = ".job.lock";
+
+std::unique_ptr<QLockFile> workLock(const QString &folder)
+{
+    auto lock = std::make_unique<QLockFile>(QDir(folder).filePath(QLatin1String(kWorkLockName)));
+    lock->setStaleLockTime(0); // a long job is not stale; only a dead holder makes it so
+    return lock;
+}
+} // namespace
+
+WorkFolder::WorkFolder(const QString &programFolder, const QString &nameTemplate)
+    : m_dir(QDir(programFolder).filePath(nameTemplate))
+{
+    if (!m_dir.isValid())
+        return;
+    m_lock = workLock(m_dir.path());
+    m_lock->tryLock(0);
+}
+
+WorkFolder::~WorkFolder() = default;
+
+bool WorkFolder::isValid() const
+{
+    return m_dir.isValid() && m_lock && m_lock->isLocked();
+}
+
 void removeStaleWorkFolders(const QString &programFolder)
 {
     QStringList patterns;
     for (const QString &work : {backupWorkFolderTemplate(), restoreWorkFolderTemplate()})
         patterns << QString(work).replace(QStringLiteral("XXXXXX"), QStringLiteral("??????"));
     const QDir program(programFolder);
-    const auto stale = program.entryList(patterns, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
-    for (const QString &name : stale)
-        QDir(program.filePath(name)).removeRecursively();
+    const auto found = program.entryList(patterns, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QString &name : found) {
+        const QString folder = program.filePath(name);
+        const auto lock = workLock(folder);
+        if (!lock->tryLock(0))
+            continue; // a live job of this or another process works in it
+        lock->unlock();
+        QDir(folder).removeRecursively();
+    }
 }
 
 } // namespace BackupFs

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <QTemporaryDir>
 
 #include <functional>
+#include <memory>
+
+class QLockFile;
 
 // File-system steps the backup and the restore need beyond QFile: renames that never
 // replace what is already there, flushing to the disk, and the free space of a disk.
@@ -25,9 +29,27 @@ QString sizeText(qint64 bytes);
 /// The name patterns of the work folders a backup and a restore make in the program folder.
 QString backupWorkFolderTemplate();
 QString restoreWorkFolderTemplate();
-/// Removes work folders that a backup or a restore stopped by a crash left in the program
-/// folder (a database copy, gigabytes of staged files). Only the process holding the
-/// program folder's lock works there, so any found when a job starts are stale.
+/// A work folder of a backup or a restore inside the program folder, removed with its
+/// contents when the job ends. A lock inside says that a live job uses it, so that a job
+/// of another process (a scheduled backup beside the running program) leaves it alone.
+class WorkFolder
+{
+public:
+    WorkFolder(const QString &programFolder, const QString &nameTemplate);
+    ~WorkFolder();
+    bool isValid() const;
+    QString errorString() const { return m_dir.errorString(); }
+    QString path() const { return m_dir.path(); }
+    QString filePath(const QString &name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<QLockFile> m_lock; // released before the folder goes
+};
+
+/// Removes the work folders that a backup or a restore stopped by a crash left in the
+/// program folder (a database copy, gigabytes of staged files): those whose lock no live
+/// process holds.
 void removeStaleWorkFolders(const QString &programFolder);
 
 } // namespace BackupFs

@@ -233,7 +233,7 @@ JobOutcome RestoreJob::prepare(JobControl &control)
         return JobOutcome::failure(QStringLiteral("程序文件夹所在的磁盘空间不够：恢复需要 %1，只剩 %2")
                                        .arg(BackupFs::sizeText(needed), BackupFs::sizeText(free)));
 
-    m_stage = std::make_unique<QTemporaryDir>(QDir(m_request.programFolder).filePath(BackupFs::restoreWorkFolderTemplate()));
+    m_stage = std::make_unique<BackupFs::WorkFolder>(m_request.programFolder, BackupFs::restoreWorkFolderTemplate());
     if (!m_stage->isValid())
         return JobOutcome::failure(QStringLiteral("无法在程序文件夹中建立临时文件夹：%1").arg(m_stage->errorString()));
     m_progress.phase = JobProgress::Phase::Extracting;

@@ -60,7 +60,7 @@ private:
     RestoreRequest m_request;
     Manifest m_manifest;
     QHash<QString, Manifest::Entry> m_listed;
-    std::unique_ptr<QTemporaryDir> m_stage;
+    std::unique_ptr<BackupFs::WorkFolder> m_stage;
     QString m_aside;
     Mover m_move;
     JobProgress m_progress;

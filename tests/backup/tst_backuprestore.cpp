@@ -3,6 +3,7 @@
 #include "backup/datascope.h"
 #include "tests/backup/backupfixture.h"
 
+#include <QLockFile>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
@@ -392,7 +393,12 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("left over");
         }
+        // A job of another process at work, e.g. a scheduled backup beside the program.
+        QVERIFY(program.mkpath(QStringLiteral(".pipalu-backup-Live01")));
+        QLockFile live(program.filePath(QStringLiteral(".pipalu-backup-Live01/.job.lock")));
+        QVERIFY(live.tryLock(0));
         QVERIFY2(f.backUp().ok(), "backup failed");
+        QVERIFY(program.exists(QStringLiteral(".pipalu-backup-Live01/.job.lock")));
         QVERIFY(!program.exists(QStringLiteral(".pipalu-backup-a1B2c3")));
         QVERIFY(!program.exists(QStringLiteral(".pipalu-restore-Zz9xY8")));
         QVERIFY(program.exists(QStringLiteral(".pipalu-restoration/keep.txt"))); // not a work folder of ours
