@@ -78,6 +78,8 @@ static int runWindows(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
+    // Backups record the version that wrote them.
+    QCoreApplication::setApplicationVersion(QStringLiteral(PIPALU_VERSION));
     if (const std::optional<int> status = CommandLine::run(argc, argv))
         return *status;
     const int status = runWindows(argc, argv);

@@ -1,5 +1,7 @@
+#include "backup/datascope.h"
 #include "tests/backup/backupfixture.h"
 
+#include <QJsonDocument>
 #include <QLockFile>
 #include <QProcess>
 #include <QSettings>
@@ -55,6 +57,13 @@ private Q_SLOTS:
         QCOMPARE(run.status, 0);
         QVERIFY(run.out.contains(archive));
         QVERIFY(!run.out.contains(f.password) && !run.err.contains(f.password));
+        // The manifest names the version that wrote it (7-Zip reads it out).
+        QProcess manifest;
+        manifest.start(QStringLiteral("7z"), {QStringLiteral("e"), QStringLiteral("-so"), QStringLiteral("-p") + f.password,
+                                              archive, DataScope::manifestName()});
+        QVERIFY(manifest.waitForFinished(60000));
+        QCOMPARE(QJsonDocument::fromJson(manifest.readAllStandardOutput())["program"].toString(),
+                 QStringLiteral(PIPALU_VERSION));
 
         run = pipalu(f.with(QStringLiteral("--backup"), archive));
         QCOMPARE(run.status, 1);
