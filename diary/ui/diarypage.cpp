@@ -472,6 +472,10 @@ void DiaryPage::themeCreated(int id)
         selectCurrentTheme();
         return;
     }
+    // Saved, but outside the range the list shows: say so, or the theme seems lost.
+    m_context.prompter().show(m_shell.window(),
+                              QStringLiteral("主题已建立，但它不在“设置初始值”所选的范围内，所以列表中没有显示。"),
+                              Prompter::Icon::Information);
 }
 
 void DiaryPage::themeModified(int id, const QString &shows)

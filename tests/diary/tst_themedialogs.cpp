@@ -98,13 +98,25 @@ private Q_SLOTS:
         QCOMPARE(f.headers().first(), QStringLiteral("公园[散步][2024-02-10 10:00:00]"));
         QVERIFY(f.fake.prompter.shown.isEmpty());
 
+        // A theme dated outside the year the list shows is kept, and the user is told.
+        form->show();
+        form->datePicker()->setDate(QDate(2023, 5, 1));
+        form->titleEdit()->setText(QStringLiteral("去年的"));
+        click(form, "RzBitBtn1");
+        QVERIFY(!form->isVisible());
+        QCOMPARE(f.t.count(QStringLiteral("tupianriji")), 4);
+        QCOMPARE(f.listed(), (QStringList{QStringLiteral("晚的"), QStringLiteral("公园"), QStringLiteral("早的")}));
+        QCOMPARE(f.fake.prompter.texts(),
+                 QStringList{QStringLiteral("主题已建立，但它不在“设置初始值”所选的范围内，所以列表中没有显示。")});
+        f.fake.prompter.shown.clear();
+
         // A title too long for the column is refused before anything is written.
         form->show();
         form->titleEdit()->setText(QString(256, u'长'));
         click(form, "RzBitBtn1");
         QVERIFY(form->isVisible());
         QCOMPARE(f.fake.prompter.shown.first().icon, Prompter::Icon::Warning);
-        QCOMPARE(f.t.count(QStringLiteral("tupianriji")), 3);
+        QCOMPARE(f.t.count(QStringLiteral("tupianriji")), 4);
         form->close();
     }
 
