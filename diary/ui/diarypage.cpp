@@ -355,13 +355,29 @@ void DiaryPage::selectCurrentTheme()
     if (theme.id == 0 || theme.id == subPage(Kind::Pictures)->themeId())
         return;
     for (ThemeSubPage *page : m_pages) {
-        if (!page->themeAboutToChange())
+        if (!page->themeAboutToChange()) {
+            returnToShownTheme();
             return;
+        }
     }
     for (ThemeSubPage *page : m_pages)
         page->stopLoading();
     for (QTimer *timer : m_timers)
         timer->start();
+}
+
+void DiaryPage::returnToShownTheme()
+{
+    // The sub-pages stay on their theme (e.g. its diary could not be saved): so does the list.
+    Dataset &themes = m_context.dm.ADOQtupianrji;
+    const int shownId = subPage(Kind::Pictures)->themeId();
+    for (int row = 0; row < themes.recordCount(); ++row) {
+        if (themes.value(row, QStringLiteral("id")).toInt() != shownId)
+            continue;
+        themes.moveTo(row);
+        m_grid->setCurrentIndex(themes.index(row, themes.fieldIndex(QStringLiteral("shows"))));
+        return;
+    }
 }
 
 void DiaryPage::loadDueSubPage(Kind kind)

@@ -73,6 +73,7 @@ private:
     QWidget *buildRightHalf();
     QWidget *buildSwitchPanels();
     void setUpGrid();
+    void returnToShownTheme();
     void markRow(int row);
     void createDialogs();
     void connectDialogs();

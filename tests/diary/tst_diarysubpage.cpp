@@ -207,6 +207,8 @@ private Q_SLOTS:
         f.showTheme(1);
         QCOMPARE(f.fake.prompter.shown.first().text, QStringLiteral("日记已改变，是否要保存？"));
         QCOMPARE(f.editor()->themeId(), shownAfter == 0 ? f.spring : f.birthday);
+        QCOMPARE(f.grid()->currentIndex().row(), shownAfter); // the list shows the theme being edited
+        QCOMPARE(f.themes.currentRow(), shownAfter);
         const QString name = f.pageName(f.spring);
         QCOMPARE(name.isEmpty() ? QStringList() : Fixture::pageTexts(name), springPage);
         if (writeFails) {
