@@ -290,6 +290,7 @@ void DiaryPage::connectDialogs()
         connect(dialog, &ThemeDialog::categoryCreated, categories, &TForm15::reloadIfShown);
     }
     connect(m_form14.get(), &TForm14::themeCreated, this, Guarded([this](int id) { themeCreated(id); }));
+    connect(categories, &TForm15::categoryRenamed, this, Guarded(this, &DiaryPage::refreshShownHeaders));
     connect(m_form16.get(), &TForm16::themeModified, this,
             Guarded([this](int id, const QString &shows) { themeModified(id, shows); }));
     connect(m_form17.get(), &TForm17::choiceMade, this, Guarded(this, &DiaryPage::LoadThemeList));
@@ -492,6 +493,14 @@ void DiaryPage::themeCreated(int id)
     m_context.prompter().show(m_shell.window(),
                               QStringLiteral("主题已建立，但它不在“设置初始值”所选的范围内，所以列表中没有显示。"),
                               Prompter::Icon::Information);
+}
+
+void DiaryPage::refreshShownHeaders()
+{
+    // A renamed category changes the display text of every theme that carries it.
+    const Dataset &themes = m_context.dm.ADOQtupianrji;
+    for (int row = 0; row < themes.recordCount(); ++row)
+        themeModified(themes.value(row, QStringLiteral("id")).toInt(), themes.value(row, QStringLiteral("shows")).toString());
 }
 
 void DiaryPage::themeModified(int id, const QString &shows)

@@ -74,6 +74,7 @@ private:
     QWidget *buildSwitchPanels();
     void setUpGrid();
     void returnToShownTheme();
+    void refreshShownHeaders();
     void markRow(int row);
     void createDialogs();
     void connectDialogs();

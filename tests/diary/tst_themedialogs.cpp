@@ -175,6 +175,8 @@ private Q_SLOTS:
         addCategory(f, QStringLiteral("生日"));
         f.addTheme(QStringLiteral("t"), QDateTime(QDate(2024, 2, 1), QTime(0, 0)), QStringLiteral("abc"));
         f.open();
+        f.clickRow(0);
+        f.fireTimers();
         TForm14 *form14 = f.page->newThemeDialog();
         form14->show();
         click(form14, "SpeedButton1"); // 编辑分类
@@ -216,6 +218,7 @@ private Q_SLOTS:
         QCOMPARE(f.fake.prompter.shown.first().icon, Prompter::Icon::Warning);
         QCOMPARE(themeCategories(f), QStringList{QStringLiteral("ABC")});
         QCOMPARE(f.grid()->displayText(0, QStringLiteral("shows")), QStringLiteral("t[ABC][2024-02-01]"));
+        QCOMPARE(f.headers(), QStringList(3, QStringLiteral("t[ABC][2024-02-01]"))); // the shown theme's headers too
         QCOMPARE(items(form14->categoryBox()).first(), QStringLiteral("ABC"));
         click(form, "SpeedButton1"); // unchanged: nothing happens
         QCOMPARE(f.fake.prompter.shown.size(), 2);
