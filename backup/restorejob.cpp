@@ -137,6 +137,10 @@ JobOutcome RestoreJob::scan(JobControl &control)
 
 JobOutcome RestoreJob::extractFile(ArchiveReader &reader, const QString &path, JobControl &control)
 {
+    // Checked again, not trusted from the first pass: the archive file may have been
+    // replaced in between.
+    if (!m_listed.contains(path) || !DataScope::isSafeEntryPath(path, false))
+        return JobOutcome::failure(QStringLiteral("备份文件已损坏：%1 与备份时不一致").arg(path));
     const QString target = m_stage->filePath(path);
     if (!QDir().mkpath(QFileInfo(target).absolutePath()))
         return JobOutcome::failure(QStringLiteral("无法建立文件夹 %1").arg(QFileInfo(target).absolutePath()));
@@ -187,7 +191,9 @@ JobOutcome RestoreJob::extract(JobControl &control)
         control.report(m_progress);
         JobOutcome step = JobOutcome::success();
         if (reader.kind() == ArchiveReader::Kind::Folder) {
-            if (!QDir().mkpath(m_stage->filePath(path)))
+            if (!DataScope::isSafeEntryPath(path, true))
+                step = JobOutcome::failure(QStringLiteral("备份文件已损坏：%1 与备份时不一致").arg(path));
+            else if (!QDir().mkpath(m_stage->filePath(path)))
                 step = JobOutcome::failure(QStringLiteral("无法建立文件夹 %1").arg(m_stage->filePath(path)));
         } else if (path != DataScope::manifestName()) {
             step = extractFile(reader, path, control);
@@ -239,6 +245,7 @@ JobOutcome RestoreJob::prepare(JobControl &control)
     m_progress.phase = JobProgress::Phase::Extracting;
     m_progress.filesTotal = int(m_manifest.files.size());
     m_progress.bytesTotal = m_manifest.totalBytes();
+    control.report(m_progress);
     step = extract(control);
     if (step.ok())
         step = rekeyDatabase();

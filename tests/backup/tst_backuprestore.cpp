@@ -237,6 +237,7 @@ private Q_SLOTS:
         QTest::newRow("foreign zip") << "foreign" << "不是Pipalu的备份文件";
         QTest::newRow("file missing from archive") << "missing" << "不完整";
         QTest::newRow("disk full") << "full" << "空间不够";
+        QTest::newRow("archive swapped after its check") << "swapped" << "与备份时不一致";
     }
     void restoreRefusesAndChangesNothing()
     {
@@ -286,6 +287,16 @@ private Q_SLOTS:
         const QStringList entriesBefore = folderEntries(f.folder());
         {
             JobControl control;
+            bool swapped = false;
+            if (how == QLatin1String("swapped")) {
+                // Once checked, the archive is replaced by one whose entry leaves the folder.
+                control.onProgress = [&](const JobProgress &progress) {
+                    if (progress.phase != JobProgress::Phase::Extracting || swapped)
+                        return;
+                    swapped = true;
+                    craft(request.archivePath, {{"files/pics/../../../evil.txt", "x"}}, pw.constData());
+                };
+            }
             RestoreJob restore(request);
             const JobOutcome outcome = restore.prepare(control);
             QVERIFY(!outcome.ok());
@@ -293,6 +304,7 @@ private Q_SLOTS:
             QVERIFY(!restore.commit().ok());
         }
         QVERIFY(!QFile::exists(QDir::tempPath() + QStringLiteral("/evil.txt")));
+        QVERIFY(!QFile::exists(QDir(f.folder()).filePath(QStringLiteral("evil.txt"))));
         QCOMPARE(treeDigest(f.folder()), before);
         QCOMPARE(folderEntries(f.folder()), entriesBefore);
     }
