@@ -83,20 +83,12 @@ QString databasePath()
     return path;
 }
 
-struct Shared
+struct Shared : PageBenchContext
 {
-    FixedClock clock{QDateTime(QDate(kYear, 6, 15), QTime(10, 0))};
-    TDM dm;
-    SilentPrompter prompter;
-    HiddenShell shell;
-    AppContext context{dm, Services{&prompter, nullptr, nullptr, nullptr, nullptr}, {}};
-
     Shared()
+        : PageBenchContext(QDateTime(QDate(kYear, 6, 15), QTime(10, 0)))
     {
-        setAppClock(&clock);
-        QString error;
-        if (!dm.DataModuleCreate(databasePath(), key(), &error))
-            qFatal("%s", qPrintable(error));
+        openDatabase(databasePath(), key());
     }
     static Shared &get()
     {

@@ -40,25 +40,25 @@ const QString kKey = QStringLiteral("bench-key");
 
 // A program folder with one baby, one school, an empty first grade and a second grade
 // whose record has all its texts and five award pictures.
-struct Shared
+// The folder comes first so that it outlives the data module open on it.
+struct ProgramFolderHolder
 {
     QTemporaryDir dir;
-    FixedClock clock{QDateTime(QDate(2024, 6, 1), QTime(10, 0))};
-    TDM dm;
-    SilentPrompter prompter;
-    HiddenShell shell;
-    AppContext context{dm, Services{&prompter, nullptr, nullptr, nullptr, nullptr}, {}};
+};
+
+struct Shared : ProgramFolderHolder, PageBenchContext
+{
     QStringList pictures;
 
     Shared()
+        : PageBenchContext(QDateTime(QDate(2024, 6, 1), QTime(10, 0)))
     {
-        setAppClock(&clock);
         SetProgramFolderForTesting(dir.path());
         QString error;
         const QString path = dir.filePath(QStringLiteral("bbfile50.dat"));
-        if (!Media::ensureTopFolders(&error) || !CreateDatabase(path, kKey, &error)
-            || !dm.DataModuleCreate(path, kKey, &error))
+        if (!Media::ensureTopFolders(&error) || !CreateDatabase(path, kKey, &error))
             qFatal("%s", qPrintable(error));
+        openDatabase(path, kKey);
         dm.RunSql(QStringLiteral("insert into bb (xingming) values (?)"), {QStringLiteral("小明")});
         const int baby = int(dm.db().lastInsertId());
         School school;

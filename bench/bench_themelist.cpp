@@ -71,20 +71,12 @@ QString databasePath()
     return path;
 }
 
-struct Shared
+struct Shared : PageBenchContext
 {
-    FixedClock clock{QDateTime(kToday, QTime(10, 0))};
-    TDM dm;
-    SilentPrompter prompter;
-    HiddenShell shell;
-    AppContext context{dm, Services{&prompter, nullptr, nullptr, nullptr, nullptr}, {}};
-
     Shared()
+        : PageBenchContext(QDateTime(kToday, QTime(10, 0)))
     {
-        setAppClock(&clock);
-        QString error;
-        if (!dm.DataModuleCreate(databasePath(), key(), &error))
-            qFatal("%s", qPrintable(error));
+        openDatabase(databasePath(), key());
         dm.WriteSetting(QStringLiteral("trComboBox3"), QStringLiteral("全部"));
     }
     static Shared &get()

@@ -179,23 +179,19 @@ void BM_Engine_WarmFill(benchmark::State &state)
 }
 
 // The pictures page over a database with one theme of 1,000 photos.
-struct Page
+struct Page : PageBenchContext
 {
-    FixedClock clock{QDateTime(QDate(2024, 6, 1), QTime(10, 0))};
-    TDM dm;
-    SilentPrompter prompter;
-    HiddenShell shell;
-    AppContext context{dm, Services{&prompter, nullptr, nullptr, nullptr, nullptr}, {}};
     ThemeRow theme;
 
     Page()
+        : PageBenchContext(QDateTime(QDate(2024, 6, 1), QTime(10, 0)))
     {
         Photos::get();
         const QString path = ProgramFolder() + QStringLiteral("bbfile50.dat");
         QString error;
-        if (!CreateDatabase(path, QStringLiteral("bench-key"), &error)
-            || !dm.DataModuleCreate(path, QStringLiteral("bench-key"), &error))
+        if (!CreateDatabase(path, QStringLiteral("bench-key"), &error))
             qFatal("%s", qPrintable(error));
+        openDatabase(path, QStringLiteral("bench-key"));
         theme.id = 1;
         theme.pictureFolder = kFolder;
         theme.hasPictures = true;

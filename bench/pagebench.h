@@ -5,8 +5,12 @@
 
 #include "base/clock.h"
 #include "base/services.h"
+#include "storage/datamodule.h"
+#include "widgets/appcontext.h"
 #include "widgets/busywindow.h"
 #include "widgets/recordpage.h"
+
+#include <QtGlobal>
 
 // A main window that is never shown: nothing gets painted.
 class HiddenShell final : public Shell
@@ -41,4 +45,29 @@ public:
 
 private:
     QDateTime m_now;
+};
+
+// What a page needs around it: the data module, a still clock (set as the program's
+// clock), a silent prompter and a main window that is never shown.
+struct PageBenchContext
+{
+    FixedClock clock;
+    TDM dm;
+    SilentPrompter prompter;
+    HiddenShell shell;
+    AppContext context{dm, Services{&prompter, nullptr, nullptr, nullptr, nullptr}, {}};
+
+    explicit PageBenchContext(const QDateTime &now)
+        : clock(now)
+    {
+        setAppClock(&clock);
+    }
+
+    /// Opens the data module on the database at path; a benchmark cannot go on without it.
+    void openDatabase(const QString &path, const QString &key)
+    {
+        QString error;
+        if (!dm.DataModuleCreate(path, key, &error))
+            qFatal("%s", qPrintable(error));
+    }
 };

@@ -85,7 +85,7 @@ DiaryFormatBar::DiaryFormatBar(DiaryTextEdit *edit, ColorChooser *colours, QWidg
     connect(fontColour, &QToolButton::clicked, this, Guarded(this, &DiaryFormatBar::RzToolButton2Click));
     connect(backColour, &QToolButton::clicked, this, Guarded(this, &DiaryFormatBar::RzToolButton3Click));
 
-    // The specification's idle update: whenever the caret, the selection or the format moves.
+    // The buttons follow the text: whenever the caret, the selection or the format moves.
     for (auto signal : {&QTextEdit::cursorPositionChanged, &QTextEdit::selectionChanged})
         connect(m_edit, signal, this, &DiaryFormatBar::updateActions);
     connect(m_edit, &QTextEdit::currentCharFormatChanged, this, &DiaryFormatBar::updateActions);

@@ -300,7 +300,7 @@ private Q_SLOTS:
         f.press("BtnExport");
         QVERIFY2(f.fake.prompter.last().startsWith(QStringLiteral("日记导出失败")), qPrintable(f.fake.prompter.last()));
 
-        // The page file gone: the Part's message again.
+        // The page file gone: the same message again.
         QFile::remove(DiaryPagePath(f.pageName(f.spring)));
         f.press("BtnExport");
         QCOMPARE(f.fake.prompter.last(), QStringLiteral("不能导出(原因：你还没有选择要导出的日记或原文件丢失)"));

@@ -175,7 +175,7 @@ private Q_SLOTS:
             QVERIFY(uchar(byte) < 0x80);
     }
 
-    // O53-2: PNG and JPEG pictures go out as the bytes that came in, however often the
+    // PNG and JPEG pictures go out as the bytes that came in, however often the
     // page is saved, and keep the size they are shown at.
     void picturesKeepTheirBytes()
     {
@@ -426,7 +426,7 @@ private Q_SLOTS:
         QCOMPARE(kept->rtfExtent, QSize(53, 53));
     }
 
-    // O53-5: a page that is no RTF is shown as text, and the caller is told so.
+    // A page that is no RTF is shown as text, and the caller is told so.
     void plainTextFallback_data()
     {
         QTest::addColumn<QByteArray>("bytes");
