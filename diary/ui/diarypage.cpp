@@ -370,15 +370,22 @@ void DiaryPage::selectCurrentTheme()
 void DiaryPage::returnToShownTheme()
 {
     // The sub-pages stay on their theme (e.g. its diary could not be saved): so does the list.
+    moveToTheme(subPage(Kind::Pictures)->themeId());
+}
+
+bool DiaryPage::moveToTheme(int id)
+{
     Dataset &themes = m_context.dm.ADOQtupianrji;
-    const int shownId = subPage(Kind::Pictures)->themeId();
     for (int row = 0; row < themes.recordCount(); ++row) {
-        if (themes.value(row, QStringLiteral("id")).toInt() != shownId)
+        if (themes.value(row, QStringLiteral("id")).toInt() != id)
             continue;
+        const QModelIndex index = themes.index(row, themes.fieldIndex(QStringLiteral("shows")));
+        m_grid->setCurrentIndex(index);
+        m_grid->scrollTo(index);
         themes.moveTo(row);
-        m_grid->setCurrentIndex(themes.index(row, themes.fieldIndex(QStringLiteral("shows"))));
-        return;
+        return true;
     }
+    return false;
 }
 
 void DiaryPage::loadDueSubPage(Kind kind)
@@ -478,14 +485,7 @@ void DiaryPage::TuPian1MouseLeave(Kind kind)
 void DiaryPage::themeCreated(int id)
 {
     LoadThemeList();
-    Dataset &themes = m_context.dm.ADOQtupianrji;
-    for (int row = 0; row < themes.recordCount(); ++row) {
-        if (themes.value(row, QStringLiteral("id")).toInt() != id)
-            continue;
-        const QModelIndex index = themes.index(row, themes.fieldIndex(QStringLiteral("shows")));
-        m_grid->setCurrentIndex(index);
-        m_grid->scrollTo(index);
-        themes.moveTo(row);
+    if (moveToTheme(id)) {
         selectCurrentTheme();
         return;
     }

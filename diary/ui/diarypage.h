@@ -74,6 +74,8 @@ private:
     QWidget *buildSwitchPanels();
     void setUpGrid();
     void returnToShownTheme();
+    /// Makes the theme id the grid's and the dataset's current row; false when not listed.
+    bool moveToTheme(int id);
     void refreshShownHeaders();
     void markRow(int row);
     void createDialogs();
