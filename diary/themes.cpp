@@ -97,29 +97,24 @@ int CreateTheme(TDM &dm, const QString &title, const QDateTime &date, const QStr
     return id;
 }
 
-bool ModifyCurrentTheme(TDM &dm, const QString &title, const QDate &date, const QString &category)
+ThemeChange ModifyTheme(TDM &dm, int id, const QString &title, const QDate &date, const QString &category)
 {
-    Dataset &themes = dm.ADOQtupianrji;
-    bool added = false;
-    try {
+    ThemeChange change;
+    {
         Transaction tx(dm.db());
-        added = AddThemeCategoryIfNew(dm, category);
-        themes.edit();
-        themes.setField(QStringLiteral("datee"), QDateTime(date, QTime(0, 0)));
-        themes.setField(QStringLiteral("title"), title);
-        themes.setField(QStringLiteral("leibie"), category);
-        themes.post();
-        tx.commit();
-    } catch (...) {
-        // The transaction has rolled back by now: show the row as the table holds it.
-        if (themes.state() == Dataset::State::Edit)
-            themes.cancel();
-        else
-            themes.refresh();
-        throw;
+        const bool added = AddThemeCategoryIfNew(dm, category);
+        // By id, never through the list's current row: the list may have moved on or
+        // dropped the theme (a filter, a search) while the dialog stayed open.
+        change.found = dm.RunSqlCount(QStringLiteral("update tupianriji set datee = ?, title = ?, leibie = ? where id = ?"),
+                                      {QDateTime(date, QTime(0, 0)), title, category, id})
+                       == 1;
+        if (change.found) {
+            tx.commit();
+            change.categoryAdded = added;
+        }
     }
-    themes.refresh();
-    return added;
+    dm.ADOQtupianrji.refresh();
+    return change;
 }
 
 bool ThemeFoldersHoldFiles(const ThemeRow &theme)

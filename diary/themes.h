@@ -43,10 +43,17 @@ QString ThemeTextProblem(const QString &title, const QString &category);
 int CreateTheme(TDM &dm, const QString &title, const QDateTime &date, const QString &category,
                 bool *categoryAdded = nullptr);
 
-/// Rewrites title, date (at midnight) and category of the theme list's current row and
-/// re-reads the list, keeping that row current. A new category is added in the same
-/// transaction, so a refused change adds nothing. Returns whether the category was new.
-bool ModifyCurrentTheme(TDM &dm, const QString &title, const QDate &date, const QString &category);
+/// What ModifyTheme did.
+struct ThemeChange
+{
+    bool found = false;         // the theme's row still existed and was rewritten
+    bool categoryAdded = false; // the category was new and is now in the table
+};
+
+/// Rewrites title, date (at midnight) and category of the theme id, then re-reads the
+/// theme list (which may no longer hold it). A new category is added in the same
+/// transaction, so a refused change, or a theme that no longer exists, adds nothing.
+ThemeChange ModifyTheme(TDM &dm, int id, const QString &title, const QDate &date, const QString &category);
 
 /// Whether the theme's picture or video folder holds a file. The flags say what the
 /// program put there; a file dropped in through the file browser shows only here.

@@ -292,7 +292,10 @@ void DiaryPage::connectDialogs()
     connect(m_form14.get(), &TForm14::themeCreated, this, Guarded([this](int id) { themeCreated(id); }));
     connect(categories, &TForm15::categoryRenamed, this, Guarded(this, &DiaryPage::refreshShownHeaders));
     connect(m_form16.get(), &TForm16::themeModified, this,
-            Guarded([this](int id, const QString &shows) { themeModified(id, shows); }));
+            Guarded([this](int id, const QString &shows) {
+                themeModified(id, shows);
+                showThemeCount(); // the theme may have left the list
+            }));
     connect(m_form17.get(), &TForm17::choiceMade, this, Guarded(this, &DiaryPage::LoadThemeList));
     connect(m_form18.get(), &TForm18::searchRequested, this,
             Guarded([this](const ThemeStatement &statement) { showSearchResult(statement); }));

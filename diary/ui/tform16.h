@@ -2,8 +2,9 @@
 
 #include "diary/ui/themedialog.h"
 
-// TForm16, "修改主题": changes the date, category and title of the theme list's current
-// row. It stays open after a change.
+// TForm16, "修改主题": changes the date, category and title of the theme that was the
+// theme list's current row when it was shown. It stays open after a change and keeps
+// acting on that theme, also when the list moves on or no longer shows it.
 class TForm16 : public ThemeDialog
 {
     Q_OBJECT
@@ -21,4 +22,7 @@ protected:
 private:
     void FormShow();
     void RzBitBtn1Click();
+    bool themeListed() const;
+
+    int m_themeId = 0;
 };

@@ -168,6 +168,43 @@ private Q_SLOTS:
         form->close();
     }
 
+    void modifyingActsOnTheThemeItWasOpenedForAfterItLeavesTheList()
+    {
+        Fixture f;
+        f.addTheme(QStringLiteral("甲"), QDateTime(QDate(2024, 2, 10), QTime(0, 0)));
+        const int other = f.addTheme(QStringLiteral("乙"), QDateTime(QDate(2024, 2, 5), QTime(0, 0)));
+        f.addTheme(QStringLiteral("丙"), QDateTime(QDate(2024, 2, 3), QTime(0, 0)));
+        f.addTheme(QStringLiteral("丁"), QDateTime(QDate(2024, 2, 1), QTime(0, 0)));
+        f.open();
+        QCOMPARE(f.status(), QStringLiteral("图片日记共有 4/4 个主题"));
+        f.clickRow(0);
+        f.fireTimers();
+        TForm16 *form = f.page->modifyDialog();
+        f.page->findChild<QAction *>(QStringLiteral("ModifyTheme"))->trigger();
+        QCOMPARE(form->titleEdit()->text(), QStringLiteral("甲"));
+
+        // Dated last year, it leaves the list that shows this year only.
+        form->datePicker()->setDate(QDate(2023, 6, 1));
+        f.fake.prompter.answers.enqueue(true);
+        click(form, "RzBitBtn1");
+        QCOMPARE(f.fake.prompter.last(), QStringLiteral("主题已修改，但它不在当前列出的范围内"));
+        QCOMPARE(f.listed(), (QStringList{QStringLiteral("乙"), QStringLiteral("丙"), QStringLiteral("丁")}));
+        QCOMPARE(f.status(), QStringLiteral("图片日记共有 3/4 个主题"));
+        const QString shown = QStringLiteral("甲[][2023-06-01]");
+        QCOMPARE(f.headers(), (QStringList{shown, shown, shown}));
+
+        // Saved again from the still open dialog: the same theme, never the row now current.
+        form->titleEdit()->setText(QStringLiteral("甲改"));
+        f.fake.prompter.answers.enqueue(true);
+        click(form, "RzBitBtn1");
+        QCOMPARE(ThemeData::column(f.dm, QStringLiteral("select title as v from tupianriji order by id")),
+                 (QStringList{QStringLiteral("甲改"), QStringLiteral("乙"), QStringLiteral("丙"), QStringLiteral("丁")}));
+        QCOMPARE(f.listed(), (QStringList{QStringLiteral("乙"), QStringLiteral("丙"), QStringLiteral("丁")}));
+        QCOMPARE(f.themes.value(0, QStringLiteral("id")).toInt(), other); // 乙 kept its date
+        QCOMPARE(f.headers().first(), QStringLiteral("甲改[][2023-06-01]"));
+        form->close();
+    }
+
     void categoriesAreAddedRenamedAndDeleted()
     {
         Fixture f;

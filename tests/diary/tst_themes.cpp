@@ -136,15 +136,16 @@ private Q_SLOTS:
         Fixture f;
         const int id = addTheme(f.dm, QStringLiteral("旧"), QDateTime(QDate(2024, 2, 1), QTime(9, 0)));
         OpenThemeList(f.dm, ThemeListSql({{}, {}, QStringLiteral("全部")}, 2024));
-        QVERIFY(ModifyCurrentTheme(f.dm, QStringLiteral("新"), QDate(2024, 2, 3), QStringLiteral("家")));
+        ThemeChange change = ModifyTheme(f.dm, id, QStringLiteral("新"), QDate(2024, 2, 3), QStringLiteral("家"));
+        QVERIFY(change.found && change.categoryAdded);
         ThemeRow row = CurrentThemeRow(f.dm.ADOQtupianrji);
         QCOMPARE(row.id, id);
         QCOMPARE(row.date, QDateTime(QDate(2024, 2, 3), QTime(0, 0))); // the time of day dropped
         QCOMPARE(row.shows, QStringLiteral("新[家][2024-02-03]"));
 
         // A refused change (a title too long for the column) adds no category either.
-        QVERIFY_THROWS_EXCEPTION(DbError, ModifyCurrentTheme(f.dm, QString(256, u'x'), QDate(2024, 2, 4),
-                                                             QStringLiteral("新分类")));
+        QVERIFY_THROWS_EXCEPTION(DbError, ModifyTheme(f.dm, id, QString(256, u'x'), QDate(2024, 2, 4),
+                                                      QStringLiteral("新分类")));
         QCOMPARE(ThemeCategoryNames(f.dm), QStringList{QStringLiteral("家")});
         row = CurrentThemeRow(f.dm.ADOQtupianrji);
         QCOMPARE(row.title, QStringLiteral("新"));
@@ -152,6 +153,13 @@ private Q_SLOTS:
         QVERIFY(!ThemeTextProblem(QString(256, u'x'), QString()).isEmpty());
         QVERIFY(!ThemeTextProblem(QString(), QString(51, u'x')).isEmpty());
         QVERIFY(ThemeTextProblem(QString(255, QChar(0x4e2d)), QString(50, QChar(0x4e2d))).isEmpty());
+
+        // A theme deleted meanwhile is not recreated, and its new category is not added.
+        f.dm.RunSql(QStringLiteral("delete from tupianriji where id = ?"), {id});
+        change = ModifyTheme(f.dm, id, QStringLiteral("又"), QDate(2024, 2, 5), QStringLiteral("另一类"));
+        QVERIFY(!change.found && !change.categoryAdded);
+        QCOMPARE(f.t.count(QStringLiteral("tupianriji")), 0);
+        QCOMPARE(ThemeCategoryNames(f.dm), QStringList{QStringLiteral("家")});
     }
 
     void categoryRenamesTakeTheirThemesAlongInOneUnit()
