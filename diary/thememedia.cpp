@@ -1,5 +1,6 @@
 #include "diary/thememedia.h"
 
+#include "base/regularfile.h"
 #include "storage/datamodule.h"
 #include "storage/mediafiles.h"
 #include "storage/mediafolders.h"
@@ -52,10 +53,12 @@ QStringList fileNames(const QString &folder)
     QStringList names;
     if (folder.isEmpty())
         return names;
+    // Regular files only (links to them too): a FIFO or a device that looks like a
+    // picture would block whoever reads it.
     QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     while (it.hasNext()) {
         it.next();
-        if (!Media::isUnfinishedCopyName(it.fileName()))
+        if (!Media::isUnfinishedCopyName(it.fileName()) && IsRegularFile(it.filePath()))
             names.append(it.fileName());
     }
     return names;

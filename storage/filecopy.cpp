@@ -1,5 +1,6 @@
 #include "storage/filecopy.h"
 
+#include "base/regularfile.h"
 #include "base/textutil.h"
 #include "storage/mediafiles.h"
 
@@ -77,10 +78,10 @@ public:
             return fail(reason, QStringLiteral("文件夹 %1 不存在").arg(m_item.folder));
         if (entryExists(m_target))
             return Outcome::Skipped;
-        QFile in(m_item.source);
-        if (QFileInfo(m_item.source).isDir() || !in.open(QIODevice::ReadOnly))
-            return fail(reason, QStringLiteral("无法读取文件 %1：%2")
-                                    .arg(m_item.source, in.isOpen() ? in.errorString() : QStringLiteral("不是文件")));
+        QFile in;
+        QString refusal;
+        if (!OpenRegularFile(in, m_item.source, &refusal))
+            return fail(reason, QStringLiteral("无法读取文件 %1：%2").arg(m_item.source, refusal));
         QFile out;
         QString error;
         if (!openUnfinished(m_item.folder, out, &error))
@@ -128,7 +129,7 @@ private:
         // Written out and on the disk before it gets its name, with the source's time.
         if (!out.flush() || ::fsync(out.handle()) != 0)
             return fail(reason, QStringLiteral("无法保存文件 %1：%2").arg(m_target, out.errorString()));
-        out.setFileTime(QFileInfo(in).lastModified(), QFileDevice::FileModificationTime);
+        out.setFileTime(QFileInfo(m_item.source).lastModified(), QFileDevice::FileModificationTime);
         out.close();
         QString error;
         if (!renameNoReplace(out.fileName(), m_target, &error)) {

@@ -1,5 +1,8 @@
 #include "storage/picturereader.h"
 
+#include "base/regularfile.h"
+
+#include <QFile>
 #include <QImageReader>
 #include <QMutex>
 
@@ -64,9 +67,12 @@ QString readerError(const QImageReader &reader)
 
 PictureInfo ProbePicture(const QString &path)
 {
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
     PictureInfo info;
+    QFile file;
+    if (!OpenRegularFile(file, path, &info.error))
+        return info;
+    QImageReader reader(&file);
+    reader.setDecideFormatFromContent(true);
     if (!reader.canRead()) {
         info.error = readerError(reader);
         return info;
@@ -90,7 +96,14 @@ QSize FittedSize(const QSize &size, const QSize &bound)
 
 QImage ReadPictureAt(const QString &path, const PictureSizeRule &sizeFor, QString *error)
 {
-    QImageReader reader(path);
+    QFile file;
+    QString refusal;
+    if (!OpenRegularFile(file, path, &refusal)) {
+        if (error)
+            *error = refusal;
+        return {};
+    }
+    QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
     const QSize raw = reader.size();

@@ -1,5 +1,6 @@
 #include "diary/ui/diaryeditor.h"
 
+#include "base/regularfile.h"
 #include "base/toplevel.h"
 #include "diary/diarypages.h"
 #include "diary/rtf/rtfreader.h"
@@ -14,6 +15,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMenu>
@@ -394,9 +396,9 @@ void DiaryEditor::BtnMonthViewClick()
     if (path.isEmpty())
         return;
     // Only pictures can be embedded in a page that other word processors read back.
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    if (!reader.canRead()) {
+    QFile file;
+    QString refusal;
+    if (!OpenRegularFile(file, path, &refusal) || !QImageReader(&file).canRead()) {
         tell(QStringLiteral("“%1”不是图片，不能插入。插入对象只能插入图片文件").arg(QFileInfo(path).fileName()),
              Prompter::Icon::Warning);
         return;

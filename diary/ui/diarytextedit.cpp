@@ -3,6 +3,7 @@
 #include "diary/rtf/pagepictures.h"
 #include "diary/rtf/rtfreader.h"
 #include "diary/rtf/rtfwriter.h"
+#include "base/regularfile.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -92,9 +93,10 @@ RtfReadResult DiaryTextEdit::loadPage(const QString &path)
 bool DiaryTextEdit::insertPictureFile(const QString &path, QImage *inserted, QString *error)
 {
     const QString fileName = QFileInfo(path).fileName();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("无法打开图片文件“%1”：%2").arg(path, file.errorString());
+    QFile file;
+    QString refusal;
+    if (!OpenRegularFile(file, path, &refusal)) {
+        *error = QStringLiteral("无法打开图片文件“%1”：%2").arg(path, refusal);
         return false;
     }
     QByteArray bytes = file.readAll();

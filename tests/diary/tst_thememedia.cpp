@@ -17,6 +17,8 @@
 
 #include <atomic>
 
+#include <sys/stat.h>
+
 namespace {
 using Fixture = MediaPageFixture;
 using Kind = ThemeSubPage::Kind;
@@ -122,6 +124,25 @@ private Q_SLOTS:
         f.show(1); // a theme without pictures
         QCOMPARE(list->count(), 0);
         QCOMPARE(f.shell.status.value(QStringLiteral("RzStatusPane1")), QStringLiteral("当前主题共有 0 张图片"));
+    }
+
+    void onlyRegularFilesAndLinksToThemAreListed()
+    {
+        // A FIFO that looks like a picture would block the worker reading it for good.
+        Fixture f;
+        f.addPictureTheme(QStringLiteral("春游"), 10, QStringLiteral("20240210120000"), {QStringLiteral("a.jpg")});
+        const QString folder = Media::picsRoot() + QStringLiteral("20240210120000/");
+        QVERIFY(::mkfifo(QFile::encodeName(folder + QStringLiteral("x.jpg")).constData(), 0600) == 0);
+        QVERIFY(QFile::link(folder + QStringLiteral("a.jpg"), folder + QStringLiteral("link.jpg")));
+        QVERIFY(QFile::link(folder + QStringLiteral("x.jpg"), folder + QStringLiteral("fifo-link.jpg")));
+        QVERIFY(QFile::link(folder + QStringLiteral("gone.jpg"), folder + QStringLiteral("dangling.jpg")));
+        QCOMPARE(ListFolderFiles(folder), (QStringList{folder + QStringLiteral("a.jpg"), folder + QStringLiteral("link.jpg")}));
+
+        f.open();
+        f.show(0);
+        f.pictures()->thumbnails().waitForIdle();
+        QCOMPARE(f.captions(f.pictureList()), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("link.jpg")}));
+        QVERIFY(reddish(Fixture::centre(f.pictureList()->item(1))));
     }
 
     void aThemeClickedDuringAFillNeverShowsTheOldThemesPictures()

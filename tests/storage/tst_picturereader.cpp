@@ -9,6 +9,11 @@
 
 #include <zlib.h>
 
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 // Pictures are decoded at the size they are shown at, turned as their EXIF data says.
 class TstPictureReader : public QObject
 {
@@ -171,6 +176,42 @@ private Q_SLOTS:
         QString error;
         QVERIFY(ReadPicture(path, QSize(150, 180), &error).isNull());
         QVERIFY(!error.isEmpty());
+    }
+
+    void specialFilesAreRefusedWithoutWaiting()
+    {
+        // Read in a forked child: a read that waits on the FIFO is killed, not left hanging.
+        const QString fifo = m_dir.filePath(QStringLiteral("x.jpg"));
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        const QString linked = m_dir.filePath(QStringLiteral("to-fifo.jpg"));
+        QVERIFY(QFile::link(fifo, linked));
+        for (const QString &path : {fifo, linked}) {
+            const pid_t child = fork();
+            if (child == 0) {
+                QString readError;
+                const bool refused = ReadPicture(path, QSize(100, 100), &readError).isNull() && !readError.isEmpty()
+                                     && !ProbePicture(path).size.isValid() && !ProbePicture(path).error.isEmpty();
+                _exit(refused ? 0 : 1);
+            }
+            int status = -1;
+            for (int waited = 0; waited < 100 && waitpid(child, &status, WNOHANG) == 0; ++waited)
+                QTest::qSleep(50);
+            if (waitpid(child, &status, WNOHANG) == 0) {
+                kill(child, SIGKILL);
+                waitpid(child, &status, 0);
+                QFAIL(qPrintable(QStringLiteral("reading %1 waited for a writer").arg(path)));
+            }
+            QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+
+        // A link to a regular picture is read as the picture.
+        QImage small(40, 30, QImage::Format_RGB32);
+        small.fill(Qt::green);
+        const QString real = write(QStringLiteral("real.jpg"), jpeg(small));
+        const QString link = m_dir.filePath(QStringLiteral("link.jpg"));
+        QVERIFY(QFile::link(real, link));
+        QCOMPARE(ProbePicture(link).size, QSize(40, 30));
+        QCOMPARE(ReadPicture(link, QSize(100, 100)).size(), QSize(40, 30));
     }
 
     void nameDoesNotDecideTheFormat()
