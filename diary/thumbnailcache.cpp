@@ -13,6 +13,9 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 // A small JPEG reads back in a fraction of a millisecond and keeps the folder small.
@@ -23,6 +26,45 @@ constexpr int kQuality = 90;
 QString keyPath(const QString &path, const QString &programFolder)
 {
     return path.startsWith(programFolder) ? path.mid(programFolder.size()) : path;
+}
+
+// What path itself is, a link never followed.
+mode_t entryType(const QString &path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
+}
+
+bool isHex(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit() || (c >= u'a' && c <= u'f'); });
+}
+
+// The names entryPath gives: two hex digits for the folder, 38 more and ".jpg" for the file.
+bool isBucketName(const QString &name)
+{
+    return name.size() == 2 && isHex(name);
+}
+bool isEntryName(const QString &name)
+{
+    return name.size() == 42 && name.endsWith(QLatin1String(".jpg")) && isHex(QStringView(name).left(38));
+}
+
+// Makes path a real folder. A link (or anything else) in its place is removed, the link
+// itself and never what it points at, and the folder made anew: a cache that led
+// outside the program folder would have its pruning delete files there.
+bool makeRealFolder(const QString &path)
+{
+    if (entryType(path) == S_IFDIR)
+        return true;
+    const QByteArray native = QFile::encodeName(path);
+    ::unlink(native.constData());
+    return ::mkdir(native.constData(), 0700) == 0 || entryType(path) == S_IFDIR;
+}
+
+QStringList entryNames(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
 } // namespace
@@ -51,11 +93,33 @@ QString ThumbnailCache::entryPath(const QString &path, qint64 size, const QDateT
     return QDir(m_folder).filePath(hash.left(2) + u'/' + hash.mid(2) + QStringLiteral(".jpg"));
 }
 
+bool ThumbnailCache::makeFoldersReal() const
+{
+    // Each level from the program folder down, so that "cache" cannot lead away either.
+    const QString folder = QDir::cleanPath(m_folder);
+    const QString inside = QDir::cleanPath(m_programFolder);
+    if (!m_programFolder.isEmpty() && folder.startsWith(inside + u'/')) {
+        QString level = inside;
+        for (const QString &part : folder.mid(inside.size() + 1).split(u'/')) {
+            level += u'/' + part;
+            if (!makeRealFolder(level))
+                return false;
+        }
+        return true;
+    }
+    if (entryType(folder) == 0)
+        QDir().mkpath(folder);
+    return makeRealFolder(folder);
+}
+
 QImage ThumbnailCache::find(const QFileInfo &picture) const
 {
     if (!picture.exists())
         return {};
-    QImageReader reader(entryPath(picture), "jpeg");
+    const QString path = entryPath(picture);
+    if (entryType(path) != S_IFREG) // a link or a FIFO is no entry of ours
+        return {};
+    QImageReader reader(path, "jpeg");
     const QImage cell = reader.read();
     // An entry damaged by a crash or by hand counts as missing and is made again.
     return cell.size() == QSize(146, 112) ? cell : QImage();
@@ -66,7 +130,7 @@ void ThumbnailCache::store(const QFileInfo &picture, const QImage &cell) const
     if (!picture.exists() || cell.isNull())
         return;
     const QString path = entryPath(picture);
-    if (!QDir().mkpath(QFileInfo(path).path()))
+    if (!makeFoldersReal() || !makeRealFolder(QFileInfo(path).path()))
         return;
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && cell.save(&file, "JPG", kQuality))
@@ -81,7 +145,8 @@ void ThumbnailCache::moveEntry(const QString &oldPath, const QString &newPath) c
     if (!QFileInfo::exists(from) || !after.exists())
         return;
     const QString to = entryPath(after);
-    QDir().mkpath(QFileInfo(to).path());
+    if (!makeFoldersReal() || !makeRealFolder(QFileInfo(to).path()))
+        return;
     QFile::remove(to);
     QFile::rename(from, to);
 }
@@ -94,14 +159,32 @@ void ThumbnailCache::prune(qint64 maxBytes) const
         qint64 size;
         QDateTime stored;
     };
+    if (!makeFoldersReal())
+        return;
+    // Only names this cache gives, looked at without following links; a link of such a
+    // name goes (the link, not its target), anything else is left alone.
     QList<Entry> entries;
     qint64 total = 0;
-    QDirIterator it(m_folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        const QFileInfo info = it.fileInfo();
-        entries.append({info.filePath(), info.size(), info.lastModified()});
-        total += info.size();
+    for (const QString &bucket : entryNames(m_folder)) {
+        const QString bucketPath = QDir(m_folder).filePath(bucket);
+        if (!isBucketName(bucket))
+            continue;
+        if (entryType(bucketPath) != S_IFDIR) {
+            ::unlink(QFile::encodeName(bucketPath).constData());
+            continue;
+        }
+        for (const QString &name : entryNames(bucketPath)) {
+            const QString path = QDir(bucketPath).filePath(name);
+            if (!isEntryName(name))
+                continue;
+            if (entryType(path) != S_IFREG) {
+                ::unlink(QFile::encodeName(path).constData());
+                continue;
+            }
+            const QFileInfo info(path);
+            entries.append({path, info.size(), info.lastModified()});
+            total += info.size();
+        }
     }
     if (total <= maxBytes)
         return;

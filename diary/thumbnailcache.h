@@ -30,10 +30,15 @@ public:
     /// The picture at oldPath has just been renamed to newPath: its cell goes with it.
     void moveEntry(const QString &oldPath, const QString &newPath) const;
 
-    /// Removes the oldest entries until the folder holds at most maxBytes.
+    /// Removes the oldest entries until the folder holds at most maxBytes. A cache
+    /// folder that is a link, or leads through one, is first made a real folder again;
+    /// only files named as this cache names them are ever deleted.
     void prune(qint64 maxBytes) const;
 
 private:
+    /// The cache folder and the folders above it inside the program folder, as real
+    /// folders (a link in the place of one is replaced). False when one cannot be made.
+    bool makeFoldersReal() const;
     QString entryPath(const QFileInfo &picture) const;
     QString entryPath(const QString &path, qint64 size, const QDateTime &modified) const;
 

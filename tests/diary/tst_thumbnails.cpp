@@ -175,6 +175,56 @@ private Q_SLOTS:
         SetProgramFolderForTesting({});
     }
 
+    void pruningNeverReachesOutsideTheCache()
+    {
+        QTemporaryDir program;
+        QTemporaryDir outside;
+        SetProgramFolderForTesting(program.path());
+        const QString entry = QStringLiteral("ab/") + QString(38, u'c') + QStringLiteral(".jpg");
+        QDir().mkpath(outside.filePath(QStringLiteral("ab")));
+        const QStringList theirs{QStringLiteral("keep.txt"), entry};
+        for (const QString &name : theirs)
+            PictureFiles::write(outside.filePath(name), QByteArray(100, 'x'));
+        const auto untouched = [&] {
+            for (const QString &name : theirs) {
+                if (!QFileInfo(outside.filePath(name)).isFile())
+                    return false;
+            }
+            return true;
+        };
+        const ThumbnailCache cache;
+        const QString thumbs = QDir::cleanPath(ThumbnailCache::defaultFolder());
+        const QString cacheRoot = program.filePath(QStringLiteral("cache"));
+
+        // The cache folder is a link, or the folder above it is: made real, the target untouched.
+        QDir().mkpath(cacheRoot);
+        QVERIFY(QFile::link(outside.path(), thumbs));
+        cache.prune(0);
+        QVERIFY(untouched());
+        QVERIFY(QFileInfo(thumbs).isDir() && !QFileInfo(thumbs).isSymLink());
+        QVERIFY(QDir(cacheRoot).removeRecursively());
+        QVERIFY(QFile::link(outside.path(), cacheRoot));
+        cache.prune(0);
+        QVERIFY(untouched());
+        QVERIFY(!QFileInfo(cacheRoot).isSymLink() && QFileInfo(thumbs).isDir());
+
+        // Inside: links go (the links, not their targets), foreign names stay, entries are pruned.
+        const QString picture = PictureFiles::write(program.filePath(QStringLiteral("a.jpg")), "one");
+        cache.store(QFileInfo(picture), DrawThumbnailCell(PictureFiles::solid(QSize(100, 92), Qt::red)));
+        QVERIFY(!cache.find(QFileInfo(picture)).isNull());
+        PictureFiles::write(thumbs + QStringLiteral("/notes.txt"), "mine");
+        QVERIFY(QFile::link(outside.filePath(QStringLiteral("ab")), thumbs + QStringLiteral("/cd")));
+        QDir().mkpath(thumbs + QStringLiteral("/ab"));
+        QVERIFY(QFile::link(outside.filePath(entry), thumbs + u'/' + entry));
+        cache.prune(0);
+        QVERIFY(untouched());
+        QVERIFY(cache.find(QFileInfo(picture)).isNull());
+        QVERIFY(QFileInfo::exists(thumbs + QStringLiteral("/notes.txt")));
+        QVERIFY(!QFileInfo(thumbs + QStringLiteral("/cd")).isSymLink());
+        QVERIFY(!QFileInfo(thumbs + u'/' + entry).isSymLink());
+        SetProgramFolderForTesting({});
+    }
+
     void aNewLoadDropsQueuedAndUnfinishedWork()
     {
         QTemporaryDir dir;
