@@ -3,7 +3,9 @@
 #include "accounts/ui/accountwindows.h"
 #include "app/tform1.h"
 #include "backup/ui/backupwindows.h"
+#include "base/dberror.h"
 #include "base/toplevel.h"
+#include "dailyphoto/dailyphotos.h"
 #include "reminders/ui/reminderwindows.h"
 #include "reminders/ui/tform33.h"
 #include "reminders/ui/tform34.h"
@@ -68,6 +70,13 @@ void StartUp::connectDatabase()
         const QString text = connectionFailureText(error, m_context->installation.makerUrl);
         std::fprintf(stderr, "Pipalu: %s\n", text.toLocal8Bit().constData());
         m_services.prompter->show(m_form1.get(), text, Prompter::Icon::Error);
+        return;
+    }
+    // A daily photo change cut short (the program killed) may have left a file no row
+    // names. Tidying is no reason to stop the start.
+    try {
+        RemoveOrphanDailyPhotos(m_dm);
+    } catch (const DbError &) {
     }
 }
 

@@ -1,6 +1,7 @@
 #include "dailyphoto/dailyphotos.h"
 
 #include "storage/datamodule.h"
+#include "storage/filecopy.h"
 #include "storage/mediafiles.h"
 #include "storage/mediafolders.h"
 #include "storage/picturereader.h"
@@ -8,7 +9,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -107,6 +113,41 @@ void removeCopy(const QString &name)
     QFile::remove(DailyPhotoPath(name));
 }
 
+std::function<void(DailyPhotoStep)> &stepHook()
+{
+    static std::function<void(DailyPhotoStep)> hook;
+    return hook;
+}
+
+void stepDone(DailyPhotoStep step)
+{
+    if (stepHook())
+        stepHook()(step);
+}
+
+/// Gives the photo's file a second name, newName, never replacing an entry: a hard link,
+/// or a copy where the file system has none. The old name stays until the row has moved.
+bool secondName(const QString &oldName, const QString &newName, QString *error)
+{
+    const QString problem = Media::fileNameProblem(newName);
+    if (!problem.isEmpty() || !Media::fileNameProblem(oldName).isEmpty())
+        return fail(error, QStringLiteral("无法修改图片文件名：%1").arg(problem.isEmpty() ? oldName : problem));
+    if (::link(QFile::encodeName(DailyPhotoPath(oldName)).constData(),
+               QFile::encodeName(DailyPhotoPath(newName)).constData())
+        == 0)
+        return true;
+    if (errno == EEXIST || errno == ENOENT)
+        return fail(error, QStringLiteral("无法修改图片文件名：%1").arg(QString::fromLocal8Bit(strerror(errno))));
+    return copyNew(DailyPhotoPath(oldName), newName, error);
+}
+
+/// Names the photo folder's own files take: the day, maybe "_n", maybe an extension.
+bool isDailyPhotoName(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[0-9]{8}(_[0-9]+)?(\\.[^./]*)?$"));
+    return pattern.match(name).hasMatch();
+}
+
 } // namespace
 
 QList<int> DailyPhotoYears(TDM &dm, int babyId)
@@ -196,12 +237,14 @@ bool AddDailyPhoto(TDM &dm, int babyId, const QDate &day, const QString &source,
     const QString name = FreeDailyPhotoName(dm, day, extensionOf(source));
     if (!copyNew(source, name, error))
         return false;
+    stepDone(DailyPhotoStep::FileWritten);
     try {
         dm.RunSql(QStringLiteral("insert into onepic (datee, xmid, fn) values (?, ?, ?)"), {day, babyId, name});
     } catch (const DbError &) {
         removeCopy(name); // no file without its row
         throw;
     }
+    stepDone(DailyPhotoStep::RowWritten);
     return true;
 }
 
@@ -229,31 +272,28 @@ bool ChangeDailyPhotoDate(TDM &dm, int babyId, const QDate &from, const QDate &t
     if (DailyPhotoOn(dm, babyId, to).id != 0)
         return fail(error, QStringLiteral("已存在该日期的图片，不能修改"));
     const QString newName = FreeDailyPhotoName(dm, to, extensionOf(photo.fileName));
-    // Another row naming the file (stored before names were kept apart) keeps it.
+    // The new name first, the row second, the old name last: at every moment the row
+    // names a file that exists. Another row naming the file (stored before names were
+    // kept apart) keeps the old name.
     const bool shared = otherRowNames(dm, photo.fileName, photo.id);
-    const QString folder = Media::onePicRoot();
-    if (shared) {
-        if (!copyNew(DailyPhotoPath(photo.fileName), newName, error))
-            return false;
-    } else if (!Media::renameInFolder(folder, photo.fileName, newName, error)) {
+    if (!(shared ? copyNew(DailyPhotoPath(photo.fileName), newName, error)
+                 : secondName(photo.fileName, newName, error)))
         return false;
-    }
-    auto undo = [&] {
-        if (shared)
-            removeCopy(newName);
-        else
-            Media::renameInFolder(folder, newName, photo.fileName, nullptr);
-    };
+    stepDone(DailyPhotoStep::FileWritten);
     try {
         if (dm.RunSqlCount(QStringLiteral("update onepic set datee = ?, fn = ? where id = ?"), {to, newName, photo.id})
-            == 1)
-            return true;
+            != 1) {
+            removeCopy(newName);
+            return fail(error, QStringLiteral("找不到该日期的图片"));
+        }
     } catch (const DbError &) {
-        undo();
+        removeCopy(newName);
         throw;
     }
-    undo();
-    return fail(error, QStringLiteral("找不到该日期的图片"));
+    stepDone(DailyPhotoStep::RowWritten);
+    if (!shared)
+        removeCopy(photo.fileName);
+    return true;
 }
 
 bool ReplaceDailyPhoto(TDM &dm, int babyId, const QDate &day, const QString &source, QString *fileName,
@@ -291,4 +331,30 @@ bool ReplaceDailyPhoto(TDM &dm, int babyId, const QDate &day, const QString &sou
     if (fileName)
         *fileName = name;
     return true;
+}
+
+int RemoveOrphanDailyPhotos(TDM &dm)
+{
+    QSet<QString> named;
+    Query &q = dm.ADOQcommon;
+    q.setSql(QStringLiteral("select fn from onepic"));
+    q.open();
+    for (q.first(); !q.eof(); q.next())
+        named.insert(q.text(QStringLiteral("fn")).trimmed().toCaseFolded());
+    q.close();
+    int removed = 0;
+    const QDir folder(Media::onePicRoot());
+    for (const QFileInfo &entry : folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString name = entry.fileName();
+        const bool orphan = (isDailyPhotoName(name) && !named.contains(name.toCaseFolded()))
+                            || Media::isUnfinishedCopyName(name);
+        if (orphan && !entry.isDir() && QFile::remove(entry.filePath()))
+            ++removed;
+    }
+    return removed;
+}
+
+void SetDailyPhotoStepHookForTesting(std::function<void(DailyPhotoStep)> hook)
+{
+    stepHook() = std::move(hook);
 }

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class TDM;
 
 // One photo a day for each baby: the rows of onepic and their files in files/onepic/.
@@ -12,7 +14,9 @@ class TDM;
 // the same day), the name goes on "yyyymmdd_2", "yyyymmdd_3", … so that no two photos
 // share a file. Names already stored are read as they are, and no change to one baby's
 // photos replaces, renames or deletes a file that another row names. Every change
-// writes its file first and its row second; a failed row write takes the file step back.
+// writes its file first and its row second, and removes an old name only after that;
+// a failed row write takes the file step back. A program ended between the steps leaves
+// at most a file no row names, which the next start removes.
 
 struct DailyPhoto
 {
@@ -47,9 +51,10 @@ bool AddDailyPhoto(TDM &dm, int babyId, const QDate &day, const QString &source,
 QString DeleteDailyPhoto(TDM &dm, int babyId, const QDate &day);
 
 /// Moves the baby's photo of from to the day to: the file gets a free name of the new
-/// day with its old extension (renamed, never replacing a file; copied when another row
-/// names the old file), then the row takes the new day and name. On failure (false,
-/// *error says why) the row and the files are as they were.
+/// day with its old extension as a second name (never replacing a file; a copy where
+/// the file system has no hard links or another row names the old file), then the row
+/// takes the new day and name, then the old name goes unless another row names it. On
+/// failure (false, *error says why) the row and the files are as they were.
 bool ChangeDailyPhotoDate(TDM &dm, int babyId, const QDate &from, const QDate &to, QString *error);
 
 /// Puts the picture source in place of the baby's photo of day. With the extension of
@@ -59,3 +64,14 @@ bool ChangeDailyPhotoDate(TDM &dm, int babyId, const QDate &from, const QDate &t
 /// (false, *error says why) nothing changed.
 bool ReplaceDailyPhoto(TDM &dm, int babyId, const QDate &day, const QString &source, QString *fileName,
                        QString *error);
+
+/// Removes the files of files/onepic/ that are named as photos are ("yyyymmdd", maybe
+/// "_n", maybe an extension) but that no row names, and unfinished copies: what a
+/// program ended half-way through a change leaves. Run at start, before any change.
+/// Returns how many files went.
+int RemoveOrphanDailyPhotos(TDM &dm);
+
+/// The steps of adding a photo and moving it to another day.
+enum class DailyPhotoStep { FileWritten, RowWritten };
+/// Called after each step; tests end a forked program there.
+void SetDailyPhotoStepHookForTesting(std::function<void(DailyPhotoStep)> hook);

@@ -3,9 +3,23 @@
 
 #include <QTest>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 const QDate kDay(2011, 5, 3);
 const QDate kFreeDay(2011, 6, 1);
+
+QStringList storedNames(TDM &dm)
+{
+    Query q(dm.db());
+    q.setSql(QStringLiteral("select fn from onepic order by fn"));
+    q.open();
+    QStringList names;
+    for (q.first(); !q.eof(); q.next())
+        names.append(q.text(QStringLiteral("fn")));
+    return names;
+}
 
 QStringList namesOf(const QList<DailyPhoto> &photos)
 {
@@ -193,6 +207,79 @@ private Q_SLOTS:
         QCOMPARE(DailyPhotoOn(f.t.dm, f.ming, kFreeDay).fileName, QStringLiteral("20110601.jpg"));
         QVERIFY(sameColour(PhotoFixture::colourOf(QStringLiteral("20110601.jpg")), Qt::red));
         QVERIFY(sameColour(PhotoFixture::colourOf(QStringLiteral("20110503.jpg")), Qt::red));
+    }
+
+    void aProgramKilledBetweenTheStepsLeavesEveryRowWithItsFile_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("killedAfter");
+        for (const char *change : {"add", "move", "move shared"}) {
+            QTest::addRow("%s, file written", change) << QString::fromLatin1(change) << int(DailyPhotoStep::FileWritten);
+            QTest::addRow("%s, row written", change) << QString::fromLatin1(change) << int(DailyPhotoStep::RowWritten);
+        }
+    }
+    void aProgramKilledBetweenTheStepsLeavesEveryRowWithItsFile()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, killedAfter);
+        PhotoFixture f;
+        QString error;
+        const QString picture = f.source("IMG_1.jpg", Qt::red);
+        if (change == QLatin1String("move")) {
+            QVERIFY(AddDailyPhoto(f.t.dm, f.ming, kDay, picture, &error));
+        } else if (change == QLatin1String("move shared")) {
+            f.addFile(QStringLiteral("20110503.jpg"), Qt::red);
+            f.addRow(f.ming, kDay, QStringLiteral("20110503.jpg"));
+            f.addRow(f.hong, kDay, QStringLiteral("20110503.jpg"));
+        }
+
+        // The program, on a connection of its own, ends at the armed step as a kill would end it.
+        const pid_t child = fork();
+        if (child == 0) {
+            TDM dm;
+            if (!dm.DataModuleCreate(f.t.path(), TempDatabase::key(), &error))
+                _exit(2);
+            SetDailyPhotoStepHookForTesting([killedAfter](DailyPhotoStep step) {
+                if (int(step) == killedAfter)
+                    _exit(0);
+            });
+            if (change == QLatin1String("add"))
+                AddDailyPhoto(dm, f.ming, kDay, picture, &error);
+            else
+                ChangeDailyPhotoDate(dm, f.ming, kDay, kFreeDay, &error);
+            _exit(1); // the armed step never came
+        }
+        int status = -1;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+
+        // Every row names a file that exists and holds its photo.
+        const QStringList rows = storedNames(f.t.dm);
+        for (const QString &name : rows)
+            QVERIFY2(sameColour(PhotoFixture::colourOf(name), Qt::red), qPrintable(name));
+        const int photos = DailyPhotoCount(f.t.dm, f.ming);
+        QCOMPARE(photos, change == QLatin1String("add") && killedAfter == int(DailyPhotoStep::FileWritten) ? 0 : 1);
+
+        // The next start removes what no row names; every named file stays.
+        RemoveOrphanDailyPhotos(f.t.dm);
+        QStringList files = QDir(Media::onePicRoot()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        files.sort();
+        QStringList named = rows;
+        named.removeDuplicates();
+        QCOMPARE(files, named);
+    }
+
+    void theStartRemovesOnlyOurOwnNamesThatNoRowHolds()
+    {
+        PhotoFixture f;
+        f.addRow(f.ming, kDay, QStringLiteral("20110503.JPG"));
+        for (const char *name : {"20110503.jpg", "20110504_2.bmp", "20110505", "notes.txt", "IMG_1.jpg",
+                                 ".pipalu-1a2b.part"})
+            f.addFile(QString::fromLatin1(name), Qt::red);
+        QCOMPARE(RemoveOrphanDailyPhotos(f.t.dm), 3);
+        QCOMPARE(QDir(Media::onePicRoot()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{QStringLiteral("20110503.jpg"), QStringLiteral("IMG_1.jpg"), QStringLiteral("notes.txt")}));
     }
 
     void replaceNeverTouchesAnotherBabysFile()
