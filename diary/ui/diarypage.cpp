@@ -14,6 +14,7 @@
 #include "diary/ui/tform17.h"
 #include "diary/ui/tform18.h"
 #include "diary/ui/tform22.h"
+#include "diary/ui/thememediapage.h"
 #include "diary/ui/themepicturespage.h"
 #include "diary/ui/themevideospage.h"
 #include "storage/datamodule.h"
@@ -231,9 +232,29 @@ QTextEdit *DiaryPage::floatingDiaryEditor() const
     return floating->holdsPage() ? floating->editor() : nullptr;
 }
 
+QList<ThemeMediaPage *> DiaryPage::mediaPages() const
+{
+    return {static_cast<ThemeMediaPage *>(subPage(Kind::Pictures)), static_cast<ThemeMediaPage *>(subPage(Kind::Videos))};
+}
+
 bool DiaryPage::mayQuit()
 {
+    for (ThemeMediaPage *page : mediaPages()) {
+        if (page->isCopying()
+            && !m_context.prompter().ask(m_shell.window(),
+                                         QStringLiteral("正在复制%1，退出将取消复制（已复制完的%1会保留）。真的要退出吗？")
+                                             .arg(page->kind() == Kind::Videos ? QStringLiteral("视频")
+                                                                               : QStringLiteral("图片")),
+                                         Prompter::Icon::Question))
+            return false;
+    }
     return static_cast<DiarySubPage *>(subPage(Kind::Diary))->mayQuit();
+}
+
+void DiaryPage::aboutToQuit()
+{
+    for (ThemeMediaPage *page : mediaPages())
+        page->cancelCopyAndWait();
 }
 
 void DiaryPage::setFloatingEditor(std::function<QTextEdit *()> editor)

@@ -21,7 +21,7 @@ class TForm16;
 class TForm17;
 class TForm18;
 class TForm22;
-class QTextEdit;
+class ThemeMediaPage;
 
 // The page "图片日记" (tsNev1): the list of themes, sorted and filtered by the initial
 // values, with the new-theme, initial-value and search buttons above it, and the three
@@ -42,8 +42,11 @@ public:
     ~DiaryPage() override;
 
     void pageShown() override { tsNev1Show(); }
-    /// Unsaved diary text asks before the program ends.
+    /// A running copy of pictures or videos, and unsaved diary text, ask before the
+    /// program ends.
     bool mayQuit() override;
+    /// A copy still running is cancelled; what it copied is kept and reported.
+    void aboutToQuit() override;
 
     /// (Re)opens the theme list with the initial values and shows the count.
     void LoadThemeList();
@@ -74,6 +77,7 @@ private:
     QWidget *buildSwitchPanels();
     void setUpGrid();
     void returnToShownTheme();
+    QList<ThemeMediaPage *> mediaPages() const;
     /// Makes the theme id the grid's and the dataset's current row; false when not listed.
     bool moveToTheme(int id);
     void refreshShownHeaders();

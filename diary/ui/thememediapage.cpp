@@ -78,6 +78,14 @@ ThemeMediaPage::~ThemeMediaPage()
     disconnect(m_copyJob, nullptr, this, nullptr);
 }
 
+void ThemeMediaPage::cancelCopyAndWait()
+{
+    if (!m_copyJob->isRunning())
+        return;
+    m_copyJob->cancel();
+    m_copyJob->waitForFinished(); // delivers the report: the flag and the message
+}
+
 QAction *ThemeMediaPage::addMenuEntry(const QString &objectName, const QString &text, std::function<void()> handler)
 {
     QAction *action = m_menu->addAction(text);

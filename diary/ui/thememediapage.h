@@ -59,6 +59,9 @@ public:
     /// Whether a copy of this page runs (its add, delete, rename and copy-out wait).
     bool isCopying() const { return m_copying; }
     Media::CopyJob &copyJob() const { return *m_copyJob; }
+    /// Ends a running copy as its cancel button does, and waits for it: the files
+    /// already copied stay, the theme's flag follows them and the user is told.
+    void cancelCopyAndWait();
 
     void loadTheme(const ThemeRow &theme) override;
     void clearTheme() override;

@@ -314,6 +314,42 @@ private Q_SLOTS:
         QVERIFY(f.entry(f.pictures(), "N11")->isEnabled());
     }
 
+    void quittingWhileACopyRunsAsksAndKeepsWhatWasCopied()
+    {
+        Fixture f;
+        const int id = f.addPictureTheme(QStringLiteral("春游"), 10, QString(), {}, 0);
+        f.open();
+        f.show(0);
+        f.fake.files.answers.enqueue({f.onCard(QStringLiteral("a.jpg")), f.onCard(QStringLiteral("big.jpg"), 3 << 20),
+                                      f.onCard(QStringLiteral("c.jpg"))});
+        // The copy stays inside big.jpg until the quit has cancelled it (at most a second).
+        QSemaphore reached;
+        QSemaphore never;
+        std::atomic<bool> once{false};
+        f.pictures()->copyJob().blockHook = [&](const Media::CopyProgress &p) {
+            if (p.name == QLatin1String("big.jpg") && !once.exchange(true)) {
+                reached.release();
+                never.tryAcquire(1, 1000);
+            }
+        };
+        f.pictures()->findChild<QToolButton *>(QStringLiteral("SpeedButton21"))->click();
+        QVERIFY(reached.tryAcquire(1, 10000));
+
+        const QString question = QStringLiteral("正在复制图片，退出将取消复制（已复制完的图片会保留）。真的要退出吗？");
+        f.fake.prompter.answers.enqueue(false);
+        QVERIFY(!f.page->mayQuit());
+        QCOMPARE(f.fake.prompter.last(), question);
+        QVERIFY(f.pictures()->isCopying());
+
+        f.fake.prompter.answers.enqueue(true);
+        QVERIFY(f.page->mayQuit());
+        f.page->aboutToQuit();
+        QVERIFY(!f.pictures()->isCopying());
+        QCOMPARE(f.filesIn(Media::picsRoot() + QStringLiteral("20240220100000")), QStringList{QStringLiteral("a.jpg")});
+        QCOMPARE(f.flag(id, "tupianFlag"), 1); // the grid shows the picture that arrived
+        QVERIFY(f.fake.prompter.last().contains(QStringLiteral("添加已取消：已添加 1 张图片，其余 2 张图片没有添加")));
+    }
+
     void deletingRemovesOnlyWhatIsGoneAndTheFlagFollowsTheFolder()
     {
         Fixture f;
