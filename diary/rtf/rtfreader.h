@@ -7,12 +7,15 @@
 class QTextCursor;
 class QTextDocument;
 
+/// The largest diary page the reader opens; the writer refuses to save a larger one.
+inline constexpr qsizetype kMaxRtfPageBytes = qsizetype(256) * 1024 * 1024;
+
 /// Bounds that keep a damaged or hostile file from taking unbounded time or memory.
 /// Past a bound the reader keeps the text and drops what costs (formatting, paragraph
 /// marks, pictures), and says so in the result's warnings.
 struct RtfReadLimits
 {
-    qsizetype maxInputBytes = qsizetype(256) * 1024 * 1024; ///< larger files are refused
+    qsizetype maxInputBytes = kMaxRtfPageBytes; ///< larger files are refused
     int maxDepth = 1024;           ///< groups nested deeper are skipped
     int maxParagraphs = 100'000;   ///< further paragraph marks become line breaks
     int maxRuns = 500'000;         ///< further text keeps the format of the last run

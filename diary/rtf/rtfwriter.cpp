@@ -419,9 +419,17 @@ QByteArray WriteRtf(const QTextDocument &doc, int from, int to)
     return Writer(doc, from, to).write();
 }
 
-bool WriteRtfFile(const QTextDocument &doc, const QString &path, QString *error)
+bool WriteRtfFile(const QTextDocument &doc, const QString &path, QString *error, qsizetype maxBytes)
 {
     const QByteArray bytes = WriteRtf(doc);
+    if (bytes.size() > maxBytes) {
+        const auto megabytes = [](qsizetype n) { return (n + 1024 * 1024 - 1) / (1024 * 1024); };
+        if (error)
+            *error = QStringLiteral("日记太大（%1 MB），超过日记页可读的 %2 MB，没有保存。请删去一些图片或换用较小的图片后再保存")
+                         .arg(megabytes(bytes.size()))
+                         .arg(maxBytes / (1024 * 1024));
+        return false;
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() || !file.commit()) {
         if (error)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "diary/rtf/rtfreader.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -22,6 +24,8 @@ inline constexpr char RtfMimeType[] = "text/rtf";
 QByteArray WriteRtf(const QTextDocument &doc, int from = 0, int to = -1);
 
 /// Writes doc to path atomically: the file is replaced only once the whole page is on
-/// disk, so a failed save never destroys the previous page. Returns false with a
-/// readable *error on failure.
-bool WriteRtfFile(const QTextDocument &doc, const QString &path, QString *error);
+/// disk, so a failed save never destroys the previous page. A page larger than maxBytes
+/// (what the reader opens) is not written: it could never be opened again. Returns
+/// false with a readable *error on failure.
+bool WriteRtfFile(const QTextDocument &doc, const QString &path, QString *error,
+                  qsizetype maxBytes = kMaxRtfPageBytes);

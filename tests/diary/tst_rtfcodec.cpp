@@ -560,6 +560,19 @@ private Q_SLOTS:
         QTextDocument back;
         QVERIFY(ReadRtfFile(page, &back).ok);
         QCOMPARE(back.toPlainText(), QStringLiteral("unsaved text"));
+
+        // A page the reader would refuse is not saved over the one it can read.
+        QTextDocument large;
+        large.setPlainText(QString(3000, u'字'));
+        const qsizetype limit = WriteRtf(large).size() - 1;
+        QVERIFY(!WriteRtfFile(large, page, &error, limit));
+        QVERIFY2(error.contains(QStringLiteral("日记太大")), qPrintable(error));
+        QVERIFY(ReadRtfFile(page, &back).ok);
+        QCOMPARE(back.toPlainText(), QStringLiteral("unsaved text"));
+        QVERIFY(WriteRtfFile(large, page, &error, limit + 1)); // exactly the limit is readable
+        RtfReadLimits limits;
+        limits.maxInputBytes = limit + 1;
+        QVERIFY(ReadRtfFile(page, &back, limits).ok);
     }
 
     // Copy and paste between two editors: the picture travels with its bytes.
