@@ -3,6 +3,7 @@
 #include "app/startup.h"
 #include "app/tform1.h"
 #include "backup/ui/passworddialog.h"
+#include "base/installation.h"
 #include "base/toplevel.h"
 #include "widgets/qtservices.h"
 #include "widgets/uistate.h"
@@ -78,6 +79,7 @@ static int runWindows(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
+    RestrictNewFilesToOwner(); // before anything is written: the folders, the media, the cache
     // Backups record the version that wrote them.
     QCoreApplication::setApplicationVersion(QStringLiteral(PIPALU_VERSION));
     if (const std::optional<int> status = CommandLine::run(argc, argv))

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QSettings>
 
+#include <sys/stat.h>
+
 namespace {
 QString g_programFolderOverride;
 
@@ -76,4 +78,9 @@ QString ProgramFolder()
 void SetProgramFolderForTesting(const QString &folder)
 {
     g_programFolderOverride = folder.isEmpty() ? QString() : withTrailingSeparator(folder);
+}
+
+void RestrictNewFilesToOwner()
+{
+    ::umask(::umask(0) | S_IRWXG | S_IRWXO);
 }

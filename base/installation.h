@@ -22,3 +22,8 @@ struct InstallationSettings
 // The folder of the executable, with its trailing separator. Tests point it elsewhere.
 QString ProgramFolder();
 void SetProgramFolderForTesting(const QString &folder); // empty: the executable's folder again
+
+/// Makes every folder and file this process creates from now on its owner's only
+/// (0700 / 0600), whatever the user's umask: the program folder holds a family's
+/// records and pictures. Called first thing by the program and the layout tool.
+void RestrictNewFilesToOwner();

@@ -21,7 +21,10 @@ bool copyRefreshed(const QString &source, const QString &targetFolder, QString *
     const QFileInfo info(source);
     if (!Media::copyInto(source, targetFolder, info.fileName(), Media::IfExists::Replace, error))
         return false;
-    QFile::setPermissions(QDir(targetFolder).filePath(info.fileName()), info.permissions());
+    // The program stays executable; nothing in the folder is for other users.
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser
+                                         | QFile::WriteUser | QFile::ExeUser;
+    QFile::setPermissions(QDir(targetFolder).filePath(info.fileName()), info.permissions() & ownerOnly);
     return true;
 }
 

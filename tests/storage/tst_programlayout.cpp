@@ -19,6 +19,9 @@ class TstProgramLayout : public QObject
 
     QTemporaryDir m_work;
 
+    static constexpr QFile::Permissions kOthers{QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                                | QFile::WriteOther | QFile::ExeOther};
+
     static void writeFile(const QString &path, const QByteArray &content)
     {
         QDir().mkpath(QFileInfo(path).path());
@@ -170,6 +173,43 @@ private Q_SLOTS:
                      qPrintable(error));
             QVERIFY(!QFileInfo::exists(QDir(folder).filePath(QStringLiteral("bbfile50.dat.new"))));
         }
+        ::umask(oldMask);
+    }
+
+    void underAnOpenUmaskEverythingMadeIsTheOwnersOnly()
+    {
+        const auto othersMay = [](const QString &root) {
+            QStringList open;
+            if (QFileInfo(root).permissions() & kOthers)
+                open.append(root);
+            QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                it.next();
+                if (it.fileInfo().permissions() & kOthers)
+                    open.append(it.filePath());
+            }
+            return open;
+        };
+        const mode_t oldMask = ::umask(0);
+        // The layout tool: the program folder, its media folders, assets, settings, database.
+        const ProgramLayout model = layout("1");
+        QFile::setPermissions(model.programFiles.first(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                              | QFile::ReadOther | QFile::ExeOther);
+        const QString folder = m_work.filePath(QStringLiteral("open-umask"));
+        QProcess tool;
+        tool.start(QStringLiteral(PIPALU_LAYOUT_BIN), QStringList{folder, model.assetsFolder} + model.programFiles);
+        QVERIFY(tool.waitForFinished());
+        QCOMPARE(tool.exitCode(), 0);
+        QCOMPARE(othersMay(folder), QStringList());
+        QVERIFY(QFileInfo(QDir(folder).filePath(QStringLiteral("pipalu"))).permissions() & QFile::ExeOwner);
+
+        // What the program makes once it has started the same way.
+        RestrictNewFilesToOwner();
+        const QString started = m_work.filePath(QStringLiteral("started"));
+        QVERIFY(Media::ensureTopFolders(nullptr, started));
+        writeFile(started + QStringLiteral("/cache/thumbs/ab/entry.jpg"), "cell");
+        QCOMPARE(othersMay(started), QStringList());
         ::umask(oldMask);
     }
 

@@ -22,8 +22,8 @@ bool writeText(const QString &path, const QString &text, QString *error)
             *error = QStringLiteral("无法写入文件 %1：%2").arg(path, file.errorString());
         return false;
     }
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-                                    | QFile::ReadOther);
+    // Executable, so that file managers start it; like the whole folder, its owner's only.
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return true;
 }
 } // namespace

@@ -1,6 +1,7 @@
 // pipalu-layout PROGRAM_FOLDER ASSETS_FOLDER [--menu] FILE...
 // Lays out or updates a program folder; an existing database, media or setting is kept.
 
+#include "base/installation.h"
 #include "storage/programlayout.h"
 #include "tools/layout/desktopentry.h"
 
@@ -10,6 +11,7 @@
 
 int main(int argc, char *argv[])
 {
+    RestrictNewFilesToOwner();
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
     QTextStream err(stderr);
