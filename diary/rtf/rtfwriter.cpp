@@ -425,7 +425,7 @@ bool WriteRtfFile(const QTextDocument &doc, const QString &path, QString *error,
     if (bytes.size() > maxBytes) {
         const auto megabytes = [](qsizetype n) { return (n + 1024 * 1024 - 1) / (1024 * 1024); };
         if (error)
-            *error = QStringLiteral("日记太大（%1 MB），超过日记页可读的 %2 MB，没有保存。请删去一些图片或换用较小的图片后再保存")
+            *error = QStringLiteral("日记太大（%1 MB），超过日记页可读的 %2 MB。请删去一些图片或换用较小的图片后再保存")
                          .arg(megabytes(bytes.size()))
                          .arg(maxBytes / (1024 * 1024));
         return false;
