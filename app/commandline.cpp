@@ -3,6 +3,8 @@
 #include "backup/backupjob.h"
 #include "backup/datascope.h"
 #include "backup/restorejob.h"
+#include "backup/restoreswap.h"
+#include "backup/startcheck.h"
 #include "base/clock.h"
 #include "base/installation.h"
 #include "storage/database.h"
@@ -92,8 +94,34 @@ std::optional<QString> password(const QString &file, bool twice, QString *error)
     return first;
 }
 
+QString lockPath(const QString &folder)
+{
+    return QDir(folder).filePath(QStringLiteral("pipalu.lock"));
+}
+
+// The start of every job: settles an interrupted restore and clears what killed jobs
+// left, as the program does at its start. The caller holds the folder's lock.
+bool checkAtStart(const QString &folder)
+{
+    const StartCheck::Result check = StartCheck::run(folder, appClock().now());
+    if (!check.message.isEmpty())
+        err() << check.message << Qt::endl;
+    return check.dataWhole;
+}
+
 int backUp(const QString &folder, const QString &target, const QString &passwordFile)
 {
+    {
+        // A backup may run beside the program; it settles the folder only when the
+        // program is not running, and never reads the data while a restore moves it.
+        QLockFile lock(lockPath(folder));
+        if (lock.tryLock(0)) {
+            if (!checkAtStart(folder))
+                return fail(Failed, QStringLiteral("备份没有完成：数据还没有整理好，现在备份会缺少文件。"));
+        } else if (RestoreSwap::journalExists(folder)) {
+            return fail(ProgramRunning, QStringLiteral("Pipalu 正在恢复数据，请等恢复完成后再备份"));
+        }
+    }
     QString error;
     // A folder receives an archive of the usual name; a file name is taken as given.
     const QString archive = QFileInfo(target).isDir() ? QDir(target).filePath(DataScope::archiveName(appClock().now()))
@@ -123,10 +151,16 @@ int backUp(const QString &folder, const QString &target, const QString &password
 
 int restore(const QString &folder, const QString &archive, const QString &passwordFile)
 {
+    // Opening a pipe or a device would wait for a writer that never comes.
+    const QString notAFile = RestoreJob::archiveFileProblem(archive);
+    if (!notAFile.isEmpty())
+        return fail(Failed, QStringLiteral("不能恢复这个备份：%1\n现在的数据没有任何改动。").arg(notAFile));
     // The running program holds this lock for as long as it has the data open.
-    QLockFile lock(QDir(folder).filePath(QStringLiteral("pipalu.lock")));
+    QLockFile lock(lockPath(folder));
     if (!lock.tryLock(0))
         return fail(ProgramRunning, QStringLiteral("Pipalu 正在使用这个程序文件夹，请先退出程序再恢复数据"));
+    if (!checkAtStart(folder))
+        return fail(Failed, QStringLiteral("不能恢复这个备份：上次中断的恢复还没有整理好，请先按上面的说明处理。"));
     QString error;
     const std::optional<QString> pw = password(passwordFile, false, &error);
     if (!pw)
@@ -139,7 +173,10 @@ int restore(const QString &folder, const QString &archive, const QString &passwo
     outcome = job.commit();
     if (!outcome.ok())
         return fail(Failed, QStringLiteral("恢复没有完成：%1").arg(outcome.error));
-    QTextStream(stdout) << QStringLiteral("数据已恢复。原来的数据保存在 %1").arg(QDir(folder).filePath(job.asideFolder()))
+    QTextStream(stdout) << QStringLiteral("数据已恢复。原来的数据保存在文件夹 %1 中。\n"
+                                          "确认恢复的数据无误后，可以删除这个文件夹，"
+                                          "或在程序的“恢复数据…”里点“删除恢复前的数据”。")
+                               .arg(QDir::toNativeSeparators(QDir(folder).filePath(job.asideFolder())))
                         << Qt::endl;
     return Done;
 }
@@ -183,7 +220,8 @@ std::optional<int> run(int argc, char *argv[])
     }
     if (parser.isSet(backupOption) == parser.isSet(restoreOption))
         return fail(Usage, QStringLiteral("请给出 --backup FILE 或 --restore FILE 中的一个"));
-    const QString folder = parser.isSet(folderOption) ? parser.value(folderOption) : ProgramFolder();
+    // Made absolute once: the jobs join it with names of their own and change no directory.
+    const QString folder = QDir(parser.isSet(folderOption) ? parser.value(folderOption) : ProgramFolder()).absolutePath();
     const QString password = parser.value(passwordOption);
     return parser.isSet(backupOption) ? backUp(folder, parser.value(backupOption), password)
                                       : restore(folder, parser.value(restoreOption), password);

@@ -2,7 +2,10 @@
 
 #include "accounts/ui/accountwindows.h"
 #include "app/tform1.h"
+#include "backup/asidefolders.h"
+#include "backup/startcheck.h"
 #include "backup/ui/backupwindows.h"
+#include "base/clock.h"
 #include "base/dberror.h"
 #include "base/toplevel.h"
 #include "dailyphoto/dailyphotos.h"
@@ -60,6 +63,15 @@ void StartUp::createWindows()
 
 void StartUp::connectDatabase()
 {
+    // Before anything opens the data: a restore that was interrupted is settled first.
+    const StartCheck::Result check = StartCheck::run(ProgramFolder(), appClock().now());
+    if (!check.message.isEmpty()) {
+        std::fprintf(stderr, "Pipalu: %s\n", check.message.toLocal8Bit().constData());
+        m_services.prompter->show(m_form1.get(), check.message,
+                                  check.warn ? Prompter::Icon::Warning : Prompter::Icon::Information);
+    }
+    if (!check.dataWhole)
+        return;
     QString error;
     // Copies into a missing media folder must never succeed silently: the folders are
     // put back before anything is copied.
@@ -78,6 +90,7 @@ void StartUp::connectDatabase()
         RemoveOrphanDailyPhotos(m_dm);
     } catch (const DbError &) {
     }
+    AsideFolders::markUsed(ProgramFolder()); // the restored data has now been used
 }
 
 void StartUp::createDialogs()

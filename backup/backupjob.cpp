@@ -291,10 +291,12 @@ JobOutcome BackupRun::run(BackupSummary *summary)
     // Written under a temporary name beside the target and renamed only once read back
     // whole: whatever stops the backup before that leaves nothing behind.
     const QFileInfo target(m_request.archivePath);
+    BackupFs::removeOrphanArchives(target.absolutePath());
     QTemporaryFile file(target.absoluteDir().filePath(QStringLiteral(".") + target.completeBaseName()
                                                       + QStringLiteral("-XXXXXX.part")));
     if (!file.open())
         return JobOutcome::failure(QStringLiteral("无法在 %1 中建立文件：%2").arg(target.absolutePath(), file.errorString()));
+    BackupFs::holdWhileWriting(int(file.handle()));
     step = writeAndCheck(int(file.handle()));
     if (step.ok())
         step = checkListing(file.fileName());

@@ -1,5 +1,6 @@
 #include "backup/datascope.h"
 
+#include "storage/filecopy.h"
 #include "storage/mediafolders.h"
 
 #include <QDir>
@@ -49,6 +50,8 @@ Listing listMedia(const QString &programFolder)
             it.next();
             const QFileInfo info = it.fileInfo();
             const QString relative = root.relativeFilePath(info.filePath());
+            if (Media::isUnfinishedCopyName(info.fileName()))
+                continue; // a copy under way or killed: not data yet
             if (info.isSymLink() || (!info.isFile() && !info.isDir()))
                 listing.skipped.append(relative);
             else if (info.isDir())

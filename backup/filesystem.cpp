@@ -1,14 +1,19 @@
 #include "backup/filesystem.h"
 
+#include "backup/restoreswap.h"
 #include "base/textutil.h"
 #include "storage/filecopy.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLockFile>
+#include <QRegularExpression>
 #include <QStorageInfo>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace BackupFs {
@@ -83,8 +88,15 @@ void removeStaleWorkFolders(const QString &programFolder)
     for (const QString &work : {backupWorkFolderTemplate(), restoreWorkFolderTemplate()})
         patterns << QString(work).replace(QStringLiteral("XXXXXX"), QStringLiteral("??????"));
     const QDir program(programFolder);
+    // The staging folder of an interrupted restore holds data a start still puts in place.
+    bool readable = true;
+    const auto swap = RestoreSwap::readJournal(programFolder, &readable);
+    if (!readable)
+        return;
     const auto found = program.entryList(patterns, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
     for (const QString &name : found) {
+        if (swap && swap->stage == name)
+            continue;
         const QString folder = program.filePath(name);
         const auto lock = workLock(folder);
         if (!lock->tryLock(0))
@@ -92,6 +104,33 @@ void removeStaleWorkFolders(const QString &programFolder)
         lock->unlock();
         QDir(folder).removeRecursively();
     }
+}
+
+void holdWhileWriting(int fd)
+{
+    ::flock(fd, LOCK_EX | LOCK_NB);
+}
+
+int removeOrphanArchives(const QString &folder)
+{
+    static const QRegularExpression ours(QStringLiteral("^\\.Pipalu(自动)?备份_\\d{8}_\\d{6}-[A-Za-z0-9]{6}\\.part$"));
+    // A job takes its hold just after it creates the file; a file this young may be one
+    // that has not taken it yet.
+    const QDateTime settled = QDateTime::currentDateTime().addSecs(-60);
+    const QDir dir(folder);
+    int removed = 0;
+    for (const QFileInfo &info : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        if (!ours.match(info.fileName()).hasMatch() || info.lastModified() > settled)
+            continue;
+        const int fd = ::open(QFile::encodeName(info.filePath()).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (free && QFile::remove(info.filePath()))
+            ++removed;
+        ::close(fd);
+    }
+    return removed;
 }
 
 } // namespace BackupFs

@@ -41,6 +41,8 @@ public:
     QString errorString() const { return m_dir.errorString(); }
     QString path() const { return m_dir.path(); }
     QString filePath(const QString &name) const { return m_dir.filePath(name); }
+    /// Leaves the folder in place when the job ends: a journal still needs what is in it.
+    void keep() { m_dir.setAutoRemove(false); }
 
 private:
     QTemporaryDir m_dir;
@@ -49,7 +51,15 @@ private:
 
 /// Removes the work folders that a backup or a restore stopped by a crash left in the
 /// program folder (a database copy, gigabytes of staged files): those whose lock no live
-/// process holds.
+/// process holds, and never the one an interrupted restore still needs.
 void removeStaleWorkFolders(const QString &programFolder);
+
+/// Marks an archive being written (its descriptor) as held by a live job, for as long
+/// as the descriptor stays open.
+void holdWhileWriting(int fd);
+/// Removes the unfinished archives ".Pipalu备份_…-XXXXXX.part" (and of the automatic
+/// backups) that a killed backup left in folder: those of our naming pattern that no
+/// live job holds. The number removed.
+int removeOrphanArchives(const QString &folder);
 
 } // namespace BackupFs

@@ -1,6 +1,7 @@
 #include "backup/restorejob.h"
 
 #include "backup/archivereader.h"
+#include "backup/asidefolders.h"
 #include "backup/contenthash.h"
 #include "backup/datascope.h"
 #include "backup/dbsnapshot.h"
@@ -223,8 +224,20 @@ JobOutcome RestoreJob::rekeyDatabase()
     return JobOutcome::success();
 }
 
+QString RestoreJob::archiveFileProblem(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QStringLiteral("找不到备份文件 %1").arg(QDir::toNativeSeparators(path));
+    if (!info.isFile())
+        return QStringLiteral("%1 不是备份文件（它是文件夹、管道或设备，不是普通文件）").arg(QDir::toNativeSeparators(path));
+    return QString();
+}
+
 JobOutcome RestoreJob::prepare(JobControl &control)
 {
+    if (const QString problem = archiveFileProblem(m_request.archivePath); !problem.isEmpty())
+        return JobOutcome::failure(problem);
     m_progress = {};
     m_progress.phase = JobProgress::Phase::Checking;
     control.report(m_progress);
@@ -267,7 +280,7 @@ QString RestoreJob::chooseAsideFolder() const
     return name;
 }
 
-QString RestoreJob::rollBack(const QStringList &moved, const QStringList &placed)
+QString RestoreJob::rollBack(const RestoreSwap::Plan &plan, const QStringList &moved, const QStringList &placed)
 {
     const QDir program(m_request.programFolder);
     const QDir aside(program.filePath(m_aside));
@@ -281,11 +294,17 @@ QString RestoreJob::rollBack(const QStringList &moved, const QStringList &placed
         if (!BackupFs::renameNoReplace(aside.filePath(*it), program.filePath(*it), &ignored))
             stuck.append(*it);
     }
-    if (!stuck.isEmpty())
-        return QStringLiteral("无法把原来的数据全部放回原处，请在文件夹 %1 中找回：%2").arg(aside.path(), stuck.join(u'、'));
-    // Only the folders made for the move are left, and they are empty.
-    aside.rmdir(QStringLiteral("files"));
-    program.rmdir(m_aside);
+    RestoreSwap::syncSwapFolders(m_request.programFolder, plan);
+    if (!stuck.isEmpty()) {
+        // The journal stays, and with it the staging folder: the next start settles the swap.
+        m_stage->keep();
+        return QStringLiteral("无法把原来的数据全部放回原处。请重新启动 Pipalu（或再运行一次这个命令），它会先把数据整理好；"
+                              "在此之前，请不要移动或删除文件夹 %1 和 %2。")
+            .arg(aside.path(), m_stage->path());
+    }
+    RestoreSwap::removeJournal(m_request.programFolder);
+    // Only the folders made for the move are left, and they hold no data.
+    QDir(aside).removeRecursively();
     return QString();
 }
 
@@ -298,33 +317,49 @@ JobOutcome RestoreJob::commit()
     const QDir aside(program.filePath(m_aside));
     if (!program.mkpath(m_aside))
         return JobOutcome::failure(QStringLiteral("无法建立文件夹 %1").arg(aside.path()));
+    const RestoreSwap::Plan plan = swapPlan();
+    QString error;
+    if (!RestoreSwap::writeJournal(m_request.programFolder, plan, &error)) {
+        QDir(aside).removeRecursively();
+        m_aside.clear();
+        return JobOutcome::failure(QStringLiteral("无法在程序文件夹中写入文件：%1").arg(error));
+    }
 
     QStringList moved;
     QStringList placed;
-    QString error;
     auto fail = [&](const QString &text) {
-        const QString rollBackError = rollBack(moved, placed);
+        const QString rollBackError = rollBack(plan, moved, placed);
         m_aside.clear();
         return JobOutcome::failure(rollBackError.isEmpty() ? text : text + u'\n' + rollBackError);
     };
-    for (const QString &item : currentItems()) {
-        if (!existsOrLink(program.filePath(item)))
-            continue;
+    for (const QString &item : plan.current) {
         if (!aside.mkpath(parentOf(item).isEmpty() ? QStringLiteral(".") : parentOf(item))
             || !m_move(program.filePath(item), aside.filePath(item), &error))
             return fail(QStringLiteral("无法把原来的数据移开：%1").arg(error));
         moved.append(item);
     }
-    for (const QString &item : QStringList{DataScope::databaseName()} + DataScope::mediaFolders()) {
+    for (const QString &item : plan.restored) {
         const QString parent = parentOf(item);
         if ((!parent.isEmpty() && !program.mkpath(parent)) || !m_move(m_stage->filePath(item), program.filePath(item), &error))
             return fail(QStringLiteral("无法放入恢复的数据：%1").arg(error));
         placed.append(item);
     }
     QFile::setPermissions(program.filePath(DataScope::databaseName()), QFile::ReadOwner | QFile::WriteOwner);
-    BackupFs::syncPath(program.path());
-    BackupFs::syncPath(program.filePath(QStringLiteral("files")));
-    BackupFs::syncPath(aside.path());
+    RestoreSwap::syncSwapFolders(m_request.programFolder, plan);
+    AsideFolders::markNotYetUsed(m_request.programFolder, m_aside);
+    RestoreSwap::removeJournal(m_request.programFolder);
     m_prepared = false;
     return JobOutcome::success();
+}
+
+RestoreSwap::Plan RestoreJob::swapPlan() const
+{
+    const QDir program(m_request.programFolder);
+    RestoreSwap::Plan plan{m_aside, QFileInfo(m_stage->path()).fileName(), {}, {}};
+    for (const QString &item : currentItems()) {
+        if (existsOrLink(program.filePath(item)))
+            plan.current.append(item);
+    }
+    plan.restored = QStringList{DataScope::databaseName()} + DataScope::mediaFolders();
+    return plan;
 }

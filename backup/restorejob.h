@@ -3,6 +3,7 @@
 #include "backup/filesystem.h"
 #include "backup/jobcontrol.h"
 #include "backup/manifest.h"
+#include "backup/restoreswap.h"
 
 #include <QHash>
 #include <QString>
@@ -26,12 +27,17 @@ struct RestoreRequest
 /// it into a staging folder inside the program folder, changing nothing of the current
 /// data. commit() then moves the current database and media folders aside into a dated
 /// folder (never deleting them) and puts the restored ones in their place; if any step
-/// fails, everything is put back as it was.
+/// fails, everything is put back as it was. The swap is journalled, so that a start
+/// after a kill finishes it (RestoreSwap::settleInterrupted).
 class RestoreJob
 {
 public:
     explicit RestoreJob(RestoreRequest request);
     ~RestoreJob(); // removes the staging folder and what is left in it
+
+    /// Why path cannot be a backup file to read (missing, a folder, a pipe or a device),
+    /// or nothing: checked before anything opens it, which could wait forever.
+    static QString archiveFileProblem(const QString &path);
 
     /// Runs on any thread: the password, the database (it opens with the password and
     /// passes its integrity check, and is then encrypted with the installation's key),
@@ -55,7 +61,8 @@ private:
     JobOutcome extractFile(class ArchiveReader &reader, const QString &path, JobControl &control);
     JobOutcome rekeyDatabase();
     QString chooseAsideFolder() const;
-    QString rollBack(const QStringList &moved, const QStringList &placed);
+    RestoreSwap::Plan swapPlan() const;
+    QString rollBack(const RestoreSwap::Plan &plan, const QStringList &moved, const QStringList &placed);
 
     RestoreRequest m_request;
     Manifest m_manifest;

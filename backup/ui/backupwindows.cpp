@@ -1,10 +1,12 @@
 #include "backup/ui/backupwindows.h"
 
+#include "backup/asidefolders.h"
 #include "backup/autobackup.h"
 #include "backup/backupjob.h"
 #include "backup/datascope.h"
 #include "backup/restorejob.h"
 #include "backup/ui/autobackupdialog.h"
+#include "backup/ui/restorewindow.h"
 #include "base/clock.h"
 #include "base/installation.h"
 #include "storage/datamodule.h"
@@ -86,6 +88,41 @@ void BackupWindows::BackupDataClick()
 
 void BackupWindows::RestoreDataClick()
 {
+    if (!AsideFolders::list(programFolder()).isEmpty()) {
+        switch (RestoreWindow(programFolder(), m_shell.window()).choose()) {
+        case RestoreWindow::Choice::Cancel:
+            return;
+        case RestoreWindow::Choice::DeleteOldData:
+            return deleteOldData();
+        case RestoreWindow::Choice::ChooseArchive:
+            break;
+        }
+    }
+    restoreFromArchive();
+}
+
+void BackupWindows::deleteOldData()
+{
+    QWidget *parent = m_shell.window();
+    const QStringList names = AsideFolders::deletable(programFolder());
+    if (names.isEmpty())
+        return;
+    QStringList lines;
+    for (const QString &name : names)
+        lines.append(QStringLiteral("%1（%2）").arg(name, BackupFs::sizeText(AsideFolders::bytes(QDir(programFolder()).filePath(name)))));
+    const QString question = QStringLiteral("要删除程序文件夹中的以下文件夹吗？\n%1\n它们保存的是以前恢复数据之前的数据，删除后不能找回。")
+                                 .arg(lines.join(u'\n'));
+    if (!m_context.prompter().ask(parent, question, Prompter::Icon::Warning))
+        return;
+    QString error;
+    if (AsideFolders::remove(programFolder(), names, &error))
+        m_context.prompter().show(parent, QStringLiteral("恢复前的数据已删除。"), Prompter::Icon::Information);
+    else
+        m_context.prompter().show(parent, QStringLiteral("恢复前的数据没有全部删除：%1").arg(error), Prompter::Icon::Error);
+}
+
+void BackupWindows::restoreFromArchive()
+{
     QWidget *parent = m_shell.window();
     const QString archive = m_context.files().openFile(parent, QStringLiteral("选择要恢复的备份文件"),
                                                        QStringLiteral("Pipalu备份 (*.zip)"));
@@ -116,13 +153,17 @@ void BackupWindows::RestoreDataClick()
     m_context.dm.db().close();
     const JobOutcome committed = restore.commit();
     if (!committed.ok()) {
+        // Data left half-moved is settled by the next start, not opened now.
         QString error;
-        m_context.dm.DataModuleCreate(databasePath(), m_context.installation.databasePassword, &error);
+        if (!RestoreSwap::journalExists(programFolder()))
+            m_context.dm.DataModuleCreate(databasePath(), m_context.installation.databasePassword, &error);
         m_context.prompter().show(parent, QStringLiteral("恢复没有完成：%1").arg(committed.error), Prompter::Icon::Error);
         return;
     }
     m_context.prompter().show(parent,
-                              QStringLiteral("数据已恢复。原来的数据保存在程序文件夹的“%1”文件夹中。\n程序将重新启动。")
+                              QStringLiteral("数据已恢复。原来的数据保存在程序文件夹的“%1”文件夹中。\n"
+                                             "确认恢复的数据无误后，可以在“恢复数据…”里点“删除恢复前的数据”把它删除。\n"
+                                             "程序将重新启动。")
                                   .arg(restore.asideFolder()),
                               Prompter::Icon::Information);
     if (m_restart)

@@ -20,7 +20,7 @@ public:
     ~BackupWindows(); // the main window's hooks stop reaching it
 
     void BackupDataClick();  // 备份数据…
-    void RestoreDataClick(); // 恢复数据…
+    void RestoreDataClick(); // 恢复数据…: the restore window first when old data is kept
     void AutoBackupClick();  // 自动备份设置…
     /// Runs the automatic backup when it is switched on and has not run today.
     void RunAutoBackupIfDue();
@@ -32,6 +32,8 @@ public:
 private:
     QString programFolder() const;
     QString databasePath() const;
+    void restoreFromArchive();
+    void deleteOldData(); // 删除恢复前的数据, after a confirmation
     bool backUpTo(const QString &archive, const QString &password, const QString &caption, QString *error);
 
     AppContext &m_context;

@@ -15,6 +15,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 // A program folder with a database of a few records and media of every kind: pictures
 // and a video of incompressible bytes, a diary page, a Chinese file name, an empty
 // theme folder. A second folder receives the archives.
@@ -110,4 +113,33 @@ inline QMap<QString, QString> treeDigest(const QString &root, const QStringList 
         tree.insert(relative, ContentHash::of(f.readAll()));
     }
     return tree;
+}
+
+// Runs a whole restore of f's archive in a child process that dies at the killAt-th
+// rename of the swap: before it, or just after it when afterRename. The child's exit
+// status tells whether the kill point was reached (9) or the restore ran through (0).
+inline int restoreKilledAtRename(const BackupFixture &f, int killAt, bool afterRename)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        auto restore = std::make_unique<RestoreJob>(f.restoreRequest());
+        JobControl control;
+        if (!restore->prepare(control).ok())
+            ::_exit(1);
+        int calls = 0;
+        restore->setMover([&](const QString &from, const QString &to, QString *error) {
+            if (++calls == killAt && !afterRename)
+                ::_exit(9);
+            const bool moved = BackupFs::renameNoReplace(from, to, error);
+            if (calls == killAt)
+                ::_exit(9);
+            return moved;
+        });
+        const bool done = restore->commit().ok();
+        restore.reset(); // its staging folder goes, as at the end of a run
+        ::_exit(done ? 0 : 1);
+    }
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

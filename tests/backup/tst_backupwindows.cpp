@@ -1,5 +1,6 @@
 #include "app/startup.h"
 #include "app/tform1.h"
+#include "backup/asidefolders.h"
 #include "backup/autobackup.h"
 #include "backup/datascope.h"
 #include "backup/ui/backupprogresswindow.h"
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QTimer>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -93,6 +95,74 @@ private Q_SLOTS:
         QString error;
         QVERIFY(f.t.dm.DataModuleCreate(f.t.path(), TempDatabase::key(), &error));
         QCOMPARE(f.t.dm.BabyNames(), QStringList{QStringLiteral("小明")});
+    }
+
+    // Old data is offered for deletion once the restored data has been used, only the
+    // folders of old data go, and only after the parent says yes.
+    void restoreWindowDeletesTheOldDataAfterAConfirmation_data()
+    {
+        QTest::addColumn<bool>("used");
+        QTest::addColumn<bool>("confirmed");
+        QTest::newRow("not used yet") << false << false;
+        QTest::newRow("used, parent says no") << true << false;
+        QTest::newRow("used, parent says yes") << true << true;
+    }
+    void restoreWindowDeletesTheOldDataAfterAConfirmation()
+    {
+        QFETCH(bool, used);
+        QFETCH(bool, confirmed);
+        Fixture f;
+        const QDir program(f.folder());
+        f.write(QStringLiteral("恢复前的数据_20260301_101010/files/pics/a.jpg"), "old");
+        if (!used)
+            AsideFolders::markNotYetUsed(f.folder(), QStringLiteral("恢复前的数据_20260301_101010"));
+        f.write(QStringLiteral("恢复前的数据的说明.txt"), "not a folder of ours");
+        f.fake.prompter.answers.enqueue(confirmed);
+        bool enabled = false;
+        QString shownText;
+        QTimer::singleShot(0, [&] {
+            auto *window = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            QVERIFY(window);
+            QCOMPARE(window->objectName(), QStringLiteral("RestoreWindow"));
+            shownText = window->findChild<QLabel *>(QStringLiteral("RestoreOldData"))->text();
+            auto *remove = window->findChild<QPushButton *>(QStringLiteral("RestoreDeleteOldData"));
+            enabled = remove->isEnabled();
+            if (enabled)
+                remove->click();
+            else
+                window->reject();
+        });
+        f.windows.RestoreDataClick();
+        QCOMPARE(enabled, used);
+        QVERIFY2(shownText.contains(QStringLiteral("恢复前的数据_20260301_101010")), qPrintable(shownText));
+        QVERIFY(f.fake.files.captions.isEmpty()); // no backup file asked for
+        QCOMPARE(program.exists(QStringLiteral("恢复前的数据_20260301_101010")), !(used && confirmed));
+        QVERIFY(program.exists(QStringLiteral("恢复前的数据的说明.txt")));
+        if (used)
+            QVERIFY(f.fake.prompter.shown.at(0).question);
+    }
+
+    // The program's start after a restore killed in its swap finishes it before the
+    // database is opened, says so, and runs on the restored data.
+    void startAfterAKilledRestoreRunsOnTheRestoredData()
+    {
+        BackupFixture f;
+        QVERIFY(f.backUp().ok());
+        f.t.addBaby(QStringLiteral("后来的宝宝"));
+        f.t.db().close();
+        QCOMPARE(restoreKilledAtRename(f, 5, false), 9);
+        QSettings(QDir(f.folder()).filePath(InstallationSettings::fileName()), QSettings::IniFormat)
+            .setValue(QStringLiteral("database/password"), TempDatabase::key());
+        FakeServices fake;
+        StartUp app(fake.services());
+        app.createWindows();
+        QVERIFY(!fake.prompter.shown.isEmpty());
+        const QString message = fake.prompter.shown.first().text;
+        QVERIFY2(message.contains(QStringLiteral("程序用的是备份中的数据")), qPrintable(message));
+        QVERIFY(message.contains(QStringLiteral("恢复前的数据_20260314_201530")));
+        QVERIFY(app.dataModule().isConnected());
+        QCOMPARE(app.dataModule().BabyNames(), QStringList{QStringLiteral("小明")});
+        QCOMPARE(AsideFolders::deletable(f.folder()), QStringList{QStringLiteral("恢复前的数据_20260314_201530")});
     }
 
     void refusedRestoreKeepsTheProgramRunning_data()

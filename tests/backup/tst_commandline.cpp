@@ -1,11 +1,14 @@
 #include "backup/datascope.h"
+#include "backup/restoreswap.h"
 #include "tests/backup/backupfixture.h"
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QLockFile>
 #include <QProcess>
 #include <QSettings>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 // pipalu --backup / --restore as a script runs them: exit status and messages.
@@ -19,9 +22,10 @@ class TstCommandLine : public QObject
         QString out;
         QString err;
     };
-    static Run pipalu(const QStringList &arguments)
+    static Run pipalu(const QStringList &arguments, const QString &workingDirectory = QString())
     {
         QProcess p;
+        p.setWorkingDirectory(workingDirectory);
         p.setProcessChannelMode(QProcess::SeparateChannels);
         p.setStandardInputFile(QProcess::nullDevice());
         // No controlling terminal either, as under cron: a prompt must not wait for one.
@@ -100,6 +104,51 @@ private Q_SLOTS:
         run = pipalu({QStringLiteral("--restore"), f.archivePath(), QStringLiteral("--program-folder"), f.folder()});
         QCOMPARE(run.status, 2);
         QCOMPARE(treeDigest(f.folder()), before);
+    }
+
+    // A pipe would make the restore wait for a writer for ever, holding the folder.
+    void restoreOfSomethingThatIsNotAFileIsRefusedAtOnce()
+    {
+        Fixture f;
+        f.t.db().close();
+        const QString fifo = f.target.filePath(QStringLiteral("pipe.zip"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const auto before = treeDigest(f.folder());
+        QElapsedTimer timer;
+        timer.start();
+        const Run run = pipalu(f.with(QStringLiteral("--restore"), fifo));
+        QVERIFY(timer.elapsed() < 30000);
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("不是备份文件")), qPrintable(run.err));
+        QCOMPARE(treeDigest(f.folder()), before);
+    }
+
+    void relativeProgramFolderServesBothJobs()
+    {
+        Fixture f;
+        f.t.db().close();
+        const QFileInfo program(f.folder());
+        const QString archive = f.target.filePath(QStringLiteral("relative.zip"));
+        const QStringList common = {QStringLiteral("--password-file"), f.passwordFile, QStringLiteral("--program-folder"),
+                                    program.fileName()};
+        Run run = pipalu(QStringList{QStringLiteral("--backup"), archive} + common, program.absolutePath());
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        run = pipalu(QStringList{QStringLiteral("--restore"), archive} + common, program.absolutePath());
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        QVERIFY(run.out.contains(QStringLiteral("恢复前的数据_")));
+    }
+
+    // A command-line job settles a restore killed in its swap before it reads the data.
+    void backupAfterAKilledRestoreFinishesItFirst()
+    {
+        Fixture f;
+        QVERIFY(f.backUp().ok());
+        f.t.db().close();
+        QCOMPARE(restoreKilledAtRename(f, 9, false), 9);
+        const Run run = pipalu(f.with(QStringLiteral("--backup"), f.target.filePath(QStringLiteral("after.zip"))));
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.err.contains(QStringLiteral("程序用的是备份中的数据")), qPrintable(run.err));
+        QVERIFY(!RestoreSwap::journalExists(f.folder()));
     }
 };
 
