@@ -52,14 +52,14 @@ public:
 private:
     JobOutcome scan(JobControl &control);
     JobOutcome extract(JobControl &control);
-    JobOutcome extractFile(class ArchiveReader &reader, const QString &path, JobControl &control);
+    JobOutcome extractFile(class ArchiveReader &reader, const QByteArray &path, JobControl &control);
     JobOutcome rekeyDatabase();
     QString chooseAsideFolder() const;
     QString rollBack(const QStringList &moved, const QStringList &placed);
 
     RestoreRequest m_request;
     Manifest m_manifest;
-    QHash<QString, Manifest::Entry> m_listed;
+    QHash<QByteArray, Manifest::Entry> m_listed; // by entry path
     std::unique_ptr<BackupFs::WorkFolder> m_stage;
     QString m_aside;
     Mover m_move;
