@@ -80,11 +80,19 @@ std::optional<QString> password(const QString &file, bool twice, QString *error)
         QString text = QString::fromUtf8(in.readLine());
         while (text.endsWith(u'\n') || text.endsWith(u'\r'))
             text.chop(1);
+        if (text.isEmpty()) {
+            *error = QStringLiteral("密码文件 %1 的第一行是空的，请把备份密码写在第一行").arg(file);
+            return std::nullopt;
+        }
         return text;
     }
     const std::optional<QString> first = askTerminal(QStringLiteral("备份密码："));
     if (!first) {
         *error = QStringLiteral("没有终端可以输入密码，请用 --password-file 指定密码文件");
+        return std::nullopt;
+    }
+    if (first->isEmpty()) {
+        *error = QStringLiteral("没有输入密码");
         return std::nullopt;
     }
     if (twice && askTerminal(QStringLiteral("再输入一次：")) != first) {
@@ -142,11 +150,16 @@ int backUp(const QString &folder, const QString &target, const QString &password
     request.password = *pw;
     request.programVersion = QCoreApplication::applicationVersion();
     JobControl control;
-    const JobOutcome outcome = RunBackup(request, control);
+    BackupSummary summary;
+    const JobOutcome outcome = RunBackup(request, control, &summary);
     if (!outcome.ok())
         return fail(Failed, QStringLiteral("备份没有完成：%1").arg(outcome.error));
-    QTextStream(stdout) << QStringLiteral("数据已备份到 %1").arg(archive) << Qt::endl;
-    return Done;
+    QTextStream(stdout) << QStringLiteral("数据已备份到 %1\n%2").arg(archive, summary.text()) << Qt::endl;
+    if (summary.omitted.isEmpty())
+        return Done;
+    return fail(DoneWithOmissions, QStringLiteral("有 %1 个文件没有备份：\n  %2")
+                                       .arg(QString::number(summary.omitted.size()),
+                                            summary.omissionLines().join(QStringLiteral("\n  "))));
 }
 
 int restore(const QString &folder, const QString &archive, const QString &passwordFile)

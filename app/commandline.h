@@ -6,10 +6,10 @@
 //   pipalu --backup FILE [--password-file F] [--program-folder DIR]
 //   pipalu --restore FILE [--password-file F] [--program-folder DIR]
 // Exit status: 0 done, 1 failed (nothing changed), 2 wrong use, 3 refused because
-// Pipalu is running on that program folder.
+// Pipalu is running on that program folder, 4 backup done but files were left out.
 namespace CommandLine {
 
-enum Status { Done = 0, Failed = 1, Usage = 2, ProgramRunning = 3 };
+enum Status { Done = 0, Failed = 1, Usage = 2, ProgramRunning = 3, DoneWithOmissions = 4 };
 
 /// Runs the command the arguments ask for; nothing when they ask for the windows.
 std::optional<int> run(int argc, char *argv[]);

@@ -2,6 +2,7 @@
 
 #include "backup/archivereader.h"
 #include "backup/contenthash.h"
+#include "backup/datascope.h"
 
 #include <QByteArray>
 
@@ -10,9 +11,9 @@
 namespace {
 constexpr qint64 kBlock = 1 << 20;
 
-JobOutcome damaged(const QString &path)
+JobOutcome damaged(const QByteArray &path)
 {
-    return JobOutcome::failure(QStringLiteral("备份文件校验失败：%1 与原文件不一致").arg(path));
+    return JobOutcome::failure(QStringLiteral("备份文件校验失败：%1 与原文件不一致").arg(DataScope::shownPath(path)));
 }
 } // namespace
 
@@ -111,7 +112,7 @@ JobOutcome ArchiveCheck::checkAll(int fd)
         WrittenEntry expected;
         if (!expectedAt(index, &expected))
             return JobOutcome::failure(QStringLiteral("备份文件校验失败：有多余的内容"));
-        if (reader.path() != expected.path || isFolder != expected.folder || (!isFolder && !reader.encrypted()))
+        if (reader.rawPath() != expected.path || isFolder != expected.folder || (!isFolder && !reader.encrypted()))
             return damaged(expected.path);
         if (!isFolder && (size != expected.size || hash.finish() != expected.sha256))
             return damaged(expected.path);
@@ -119,7 +120,7 @@ JobOutcome ArchiveCheck::checkAll(int fd)
     // Every entry the writer put in must have come back.
     WrittenEntry missing;
     if (expectedAt(index, &missing))
-        return JobOutcome::failure(QStringLiteral("备份文件校验失败：缺少 %1").arg(missing.path));
+        return JobOutcome::failure(QStringLiteral("备份文件校验失败：缺少 %1").arg(DataScope::shownPath(missing.path)));
     return JobOutcome::success();
 }
 

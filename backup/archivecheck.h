@@ -14,7 +14,7 @@
 /// One archive entry as it was written: what reading the archive back must find.
 struct WrittenEntry
 {
-    QString path;
+    QByteArray path; // the entry path's bytes
     bool folder = false;
     qint64 size = 0;
     QString sha256;

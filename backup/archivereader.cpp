@@ -1,5 +1,6 @@
 #include "backup/archivereader.h"
 
+#include "backup/filesystem.h"
 #include "backup/growingfile.h"
 
 #include <QFile>
@@ -26,22 +27,30 @@ ArchiveReader::~ArchiveReader()
 
 bool ArchiveReader::fail(const QString &what)
 {
-    const QString detail = QString::fromLocal8Bit(archive_error_string(m_archive));
+    const char *engineText = archive_error_string(m_archive);
+    const QString detail = engineText ? QString::fromLocal8Bit(engineText) : QString();
+    const QString fault = BackupFs::diskFaultText(archive_errno(m_archive));
     // libarchive tells a wrong password by the two check bytes WinZip AES stores.
     if (detail.contains(QLatin1String("passphrase"), Qt::CaseInsensitive)) {
         m_failure = Failure::WrongPassword;
         m_error = QStringLiteral("密码不正确");
-    } else {
+    } else if (!fault.isEmpty()) {
         m_failure = Failure::Damaged;
-        m_error = QStringLiteral("%1：%2").arg(what, detail);
+        m_error = QStringLiteral("无法读取备份文件%1：%2").arg(m_name.isEmpty() ? QString() : u' ' + m_name, fault);
+    } else {
+        // libarchive's own texts are English and name ZIP internals; what the user can
+        // act on is that the file is not a whole backup.
+        m_failure = Failure::Damaged;
+        m_error = m_entries == 0 ? QStringLiteral("这不是Pipalu的备份文件，或者备份文件已损坏或不完整") : what;
     }
     return false;
 }
 
 bool ArchiveReader::open(const QString &path)
 {
+    m_name = path;
     if (archive_read_open_filename(m_archive, QFile::encodeName(path).constData(), 1 << 20) != ARCHIVE_OK)
-        return fail(QStringLiteral("无法读取备份文件"));
+        return fail(QStringLiteral("无法读取备份文件 %1").arg(path));
     return true;
 }
 
@@ -90,16 +99,24 @@ bool ArchiveReader::next()
     }
     if (status < ARCHIVE_WARN)
         return fail(QStringLiteral("备份文件已损坏或不完整"));
+    ++m_entries;
     return true;
+}
+
+QByteArray ArchiveReader::rawPath() const
+{
+    // Under C.UTF-8 a name flagged UTF-8 comes back as it was written, and an unflagged
+    // one as its bytes. A name that cannot be converted has none, which no rule accepts.
+    const char *name = archive_entry_pathname(m_entry);
+    QByteArray p = name ? QByteArray(name) : QByteArray();
+    while (p.endsWith('/'))
+        p.chop(1);
+    return p;
 }
 
 QString ArchiveReader::path() const
 {
-    const char *utf8 = archive_entry_pathname_utf8(m_entry);
-    QString p = utf8 ? QString::fromUtf8(utf8) : QString::fromLocal8Bit(archive_entry_pathname(m_entry));
-    while (p.endsWith(u'/'))
-        p.chop(1);
-    return p;
+    return QString::fromUtf8(rawPath());
 }
 
 ArchiveReader::Kind ArchiveReader::kind() const

@@ -33,7 +33,8 @@ public:
     bool atEnd() const { return m_atEnd; }
 
     // The current entry.
-    QString path() const; // without a trailing "/" for folders
+    QByteArray rawPath() const; // the name's bytes, without a trailing "/" for folders
+    QString path() const;       // the same for messages
     Kind kind() const;
     qint64 size() const;
     QDateTime modified() const;
@@ -59,6 +60,8 @@ private:
     qint64 m_offset = 0;
     QByteArray m_block;
     bool m_atEnd = false;
+    QString m_name;   // the archive's path, for messages
+    int m_entries = 0; // read so far
     Failure m_failure = Failure::None;
     QString m_error;
 };

@@ -1,19 +1,23 @@
 #include "backup/archivewriter.h"
 
 #include "backup/aeskeyschedule.h"
+#include "backup/datascope.h"
 #include "backup/growingfile.h"
+#include "backup/filesystem.h"
 
 #include <archive.h>
 #include <archive_entry.h>
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <unistd.h>
 
 namespace {
-void setCommon(archive_entry *entry, const QString &path, const QDateTime &modified)
+void setCommon(archive_entry *entry, const QByteArray &path, const QDateTime &modified)
 {
-    archive_entry_set_pathname_utf8(entry, path.toUtf8().constData());
+    // The bytes go into the name field as they are: no conversion touches them.
+    archive_entry_set_pathname(entry, path.constData());
     const QDateTime when = modified.isValid() ? modified : QDateTime::currentDateTime();
     archive_entry_set_mtime(entry, when.toSecsSinceEpoch(), 0);
 }
@@ -23,8 +27,6 @@ ArchiveWriter::ArchiveWriter(const QString &password)
     : m_archive(archive_write_new())
 {
     archive_write_set_format_zip(m_archive);
-    // Names are written as UTF-8 and flagged so, whatever the locale of the process.
-    archive_write_set_options(m_archive, "zip:hdrcharset=UTF-8");
     if (archive_write_set_options(m_archive, "zip:encryption=aes256") != ARCHIVE_OK)
         m_error = QStringLiteral("本机的压缩库不支持AES加密：%1").arg(QString::fromUtf8(archive_error_string(m_archive)));
     archive_write_set_passphrase(m_archive, password.toUtf8().constData());
@@ -73,8 +75,12 @@ bool ArchiveWriter::check(int status, const QString &what)
 {
     if (status >= ARCHIVE_WARN)
         return true;
-    if (m_error.isEmpty())
-        m_error = QStringLiteral("%1：%2").arg(what, QString::fromLocal8Bit(archive_error_string(m_archive)));
+    if (m_error.isEmpty()) {
+        // A system error (a full disk) in words; libarchive's own texts are English.
+        const QString fault = BackupFs::diskFaultText(archive_errno(m_archive));
+        m_error = !fault.isEmpty() ? QStringLiteral("%1：%2").arg(what, fault)
+                                   : QStringLiteral("%1（%2）").arg(what, QString::fromLocal8Bit(archive_error_string(m_archive)));
+    }
     return false;
 }
 
@@ -87,18 +93,31 @@ bool ArchiveWriter::open(int fd)
                  QStringLiteral("无法写入备份文件"));
 }
 
-bool ArchiveWriter::addFolder(const QString &path, const QDateTime &modified)
+bool ArchiveWriter::writeHeader(archive_entry *entry, const QByteArray &path)
 {
-    archive_entry *entry = archive_entry_new();
-    setCommon(entry, path + u'/', modified);
-    archive_entry_set_filetype(entry, AE_IFDIR);
-    archive_entry_set_perm(entry, 0755);
-    const bool ok = check(archive_write_header(m_archive, entry), QStringLiteral("无法写入 %1").arg(path));
+    // The writer flags a name as UTF-8 when the thread's character set is UTF-8. A name
+    // of other bytes (GBK from an old Windows copy) goes out unflagged, as those programs
+    // wrote it; so does a decomposed one, which a reader would hand back composed.
+    const bool utf8 = DataScope::isComposedUtf8(path);
+    std::optional<ThreadLocale> plain;
+    if (!utf8)
+        plain.emplace("C");
+    const bool ok = check(archive_write_header(m_archive, entry),
+                          QStringLiteral("无法写入 %1").arg(DataScope::shownPath(path)));
     archive_entry_free(entry);
     return ok;
 }
 
-bool ArchiveWriter::beginFile(const QString &path, qint64 size, const QDateTime &modified, bool compress)
+bool ArchiveWriter::addFolder(const QByteArray &path, const QDateTime &modified)
+{
+    archive_entry *entry = archive_entry_new();
+    setCommon(entry, path + '/', modified);
+    archive_entry_set_filetype(entry, AE_IFDIR);
+    archive_entry_set_perm(entry, 0755);
+    return writeHeader(entry, path);
+}
+
+bool ArchiveWriter::beginFile(const QByteArray &path, qint64 size, const QDateTime &modified, bool compress)
 {
     // The zip writer takes the method per entry; only these two calls may change it
     // once the archive is open.
@@ -111,9 +130,7 @@ bool ArchiveWriter::beginFile(const QString &path, qint64 size, const QDateTime 
     archive_entry_set_filetype(entry, AE_IFREG);
     archive_entry_set_perm(entry, 0644);
     archive_entry_set_size(entry, size);
-    const bool ok = check(archive_write_header(m_archive, entry), QStringLiteral("无法写入 %1").arg(path));
-    archive_entry_free(entry);
-    return ok;
+    return writeHeader(entry, path);
 }
 
 bool ArchiveWriter::writeData(const char *data, qint64 size)

@@ -2,6 +2,7 @@
 
 #include "backup/utf8locale.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
@@ -20,9 +21,10 @@ public:
     ArchiveWriter &operator=(const ArchiveWriter &) = delete;
 
     bool open(int fd);
-    bool addFolder(const QString &path, const QDateTime &modified);
+    /// path: the entry path's bytes, see DataScope::EntryPath.
+    bool addFolder(const QByteArray &path, const QDateTime &modified);
     /// Starts a file entry of exactly size bytes; writeData() follows with its contents.
-    bool beginFile(const QString &path, qint64 size, const QDateTime &modified, bool compress);
+    bool beginFile(const QByteArray &path, qint64 size, const QDateTime &modified, bool compress);
     bool writeData(const char *data, qint64 size);
     /// Finishes the last entry and writes the central directory.
     bool close();
@@ -40,6 +42,7 @@ public:
 private:
     static long writeCallback(archive *a, void *self, const void *buffer, size_t length);
     bool check(int status, const QString &what);
+    bool writeHeader(struct archive_entry *entry, const QByteArray &path); // frees entry
 
     Utf8ThreadLocale m_locale; // first: in force before libarchive sees a name
     class GrowingFile *m_feed = nullptr;

@@ -9,6 +9,7 @@
 #include "backup/filesystem.h"
 #include "backup/manifest.h"
 #include "base/clock.h"
+#include "base/systemerror.h"
 #include "storage/database.h"
 #include "storage/schema.h"
 
@@ -19,8 +20,12 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
+#include <algorithm>
+#include <cerrno>
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace BackupPassword {
@@ -33,6 +38,19 @@ bool acceptable(const QString &password, QString *reason)
     return false;
 }
 } // namespace BackupPassword
+
+QString BackupSummary::text() const
+{
+    return QStringLiteral("共 %1 个文件，%2。").arg(files).arg(BackupFs::sizeText(bytes));
+}
+
+QStringList BackupSummary::omissionLines() const
+{
+    QStringList lines;
+    for (const DataScope::Omission &o : omitted)
+        lines.append(QStringLiteral("%1（%2）").arg(DataScope::shownPath(o.path), o.reason));
+    return lines;
+}
 
 namespace {
 
@@ -58,10 +76,13 @@ private:
     JobOutcome checkFreeSpace() const;
     JobOutcome writeAndCheck(int fd);
     JobOutcome writeArchive(ArchiveWriter &writer, int fd);
-    JobOutcome writeFile(ArchiveWriter &writer, const QString &source, const QString &entry, const QDateTime &modified);
+    JobOutcome writeFile(ArchiveWriter &writer, const QByteArray &source, const QByteArray &entry,
+                         const QDateTime &modified, bool required);
+    JobOutcome copyInto(ArchiveWriter &writer, int fd, qint64 size, const QByteArray &entry, const QDateTime &modified);
     void written(const WrittenEntry &entry);
     JobOutcome waitForCheck();
     JobOutcome checkListing(const QString &path);
+    QByteArray sourcePath(const QByteArray &entry) const;
     JobOutcome publish(QTemporaryFile &file);
     void report(JobProgress::Phase phase, const QString &file, bool force = false);
 
@@ -69,11 +90,13 @@ private:
     JobControl &m_control;
     QByteArray m_buffer;
     DataScope::Listing m_listing;
+    QList<DataScope::Omission> m_omitted;
     std::unique_ptr<BackupFs::WorkFolder> m_snapshotDir;
     QString m_snapshot;
     qint64 m_snapshotSize = 0;
     QByteArray m_manifest;
     QList<WrittenEntry> m_written;
+    qint64 m_bytesWritten = 0;
     ArchiveCheck *m_check = nullptr; // reads the archive back while it is written
     JobProgress m_progress;
     QElapsedTimer m_sinceReport;
@@ -133,14 +156,38 @@ JobOutcome BackupRun::checkFreeSpace() const
     return JobOutcome::success();
 }
 
-JobOutcome BackupRun::writeFile(ArchiveWriter &writer, const QString &source, const QString &entry,
-                                const QDateTime &modified)
+QByteArray BackupRun::sourcePath(const QByteArray &entry) const
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return JobOutcome::failure(QStringLiteral("无法读取文件 %1：%2").arg(source, in.errorString()));
-    const qint64 size = in.size();
-    if (!writer.beginFile(entry, size, modified, DataScope::worthCompressing(entry)))
+    return QFile::encodeName(m_request.programFolder) + '/' + entry;
+}
+
+JobOutcome BackupRun::writeFile(ArchiveWriter &writer, const QByteArray &source, const QByteArray &entry,
+                                const QDateTime &modified, bool required)
+{
+    // Not blocking: a pipe put where the listing saw a file must not hang the backup.
+    const int fd = ::open(source.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    struct stat st{};
+    const int openError = fd < 0 ? errno : (::fstat(fd, &st) != 0 ? errno : 0);
+    if (openError == 0 && S_ISREG(st.st_mode)) {
+        const JobOutcome copied = copyInto(writer, fd, qint64(st.st_size), entry, modified);
+        ::close(fd);
+        return copied;
+    }
+    if (fd >= 0)
+        ::close(fd);
+    const QString reason = openError == ENOENT ? QStringLiteral("在备份时被删除了")
+                           : openError != 0    ? QStringLiteral("无法读取：%1").arg(SystemErrorText(openError))
+                                               : QStringLiteral("在备份时被换成了别的东西，不是普通文件");
+    if (required)
+        return JobOutcome::failure(QStringLiteral("%1 %2").arg(DataScope::shownPath(entry), reason));
+    m_omitted.append({entry, reason});
+    return JobOutcome::success();
+}
+
+JobOutcome BackupRun::copyInto(ArchiveWriter &writer, int fd, qint64 size, const QByteArray &entry,
+                               const QDateTime &modified)
+{
+    if (!writer.beginFile(entry, size, modified, DataScope::worthCompressing(DataScope::shownPath(entry))))
         return JobOutcome::failure(writer.errorString());
     ContentHash hash;
     qint64 done = 0;
@@ -149,17 +196,22 @@ JobOutcome BackupRun::writeFile(ArchiveWriter &writer, const QString &source, co
             return JobOutcome::cancelledByUser();
         if (m_check->failed())
             return JobOutcome::failure(QString()); // the check's own message is the one shown
-        const qint64 n = in.read(m_buffer.data(), std::min(kBlock, size - done));
-        if (n <= 0)
-            return JobOutcome::failure(QStringLiteral("文件 %1 在备份时变短了，请重新备份").arg(entry));
+        const ssize_t n = ::read(fd, m_buffer.data(), size_t(std::min(kBlock, size - done)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return JobOutcome::failure(QStringLiteral("无法读取文件 %1：%2").arg(DataScope::shownPath(entry), SystemErrorText(errno)));
+        if (n == 0)
+            return JobOutcome::failure(QStringLiteral("文件 %1 在备份时变短了，请重新备份").arg(DataScope::shownPath(entry)));
         hash.add(m_buffer.constData(), n);
         if (!writer.writeData(m_buffer.constData(), n))
             return JobOutcome::failure(writer.errorString());
         done += n;
         m_progress.bytesDone += n;
-        report(JobProgress::Phase::Writing, entry);
+        report(JobProgress::Phase::Writing, DataScope::shownPath(entry));
     }
     written({entry, false, size, hash.finish()});
+    m_bytesWritten += size;
     ++m_progress.filesDone;
     return JobOutcome::success();
 }
@@ -175,19 +227,23 @@ JobOutcome BackupRun::writeArchive(ArchiveWriter &writer, int fd)
     writer.setDiskLimitForTesting(m_request.diskLimitForTesting);
     if (!writer.open(fd))
         return JobOutcome::failure(writer.errorString());
-    const QDir root(m_request.programFolder);
-    JobOutcome step = writeFile(writer, m_snapshot, DataScope::databaseName(), appClock().now());
-    for (const QString &folder : std::as_const(m_listing.folders)) {
+    JobOutcome step = writeFile(writer, QFile::encodeName(m_snapshot), DataScope::entryPath(DataScope::databaseName()),
+                                appClock().now(), true);
+    for (const QByteArray &folder : std::as_const(m_listing.folders)) {
         if (!step.ok())
             return step;
-        if (!writer.addFolder(folder, QFileInfo(root.filePath(folder)).lastModified()))
+        struct stat st{};
+        const QDateTime modified = ::stat(sourcePath(folder).constData(), &st) == 0
+                                       ? QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec)
+                                       : QDateTime();
+        if (!writer.addFolder(folder, modified))
             return JobOutcome::failure(writer.errorString());
         written({folder, true, 0, {}});
     }
     for (const DataScope::File &file : std::as_const(m_listing.files)) {
         if (!step.ok())
             return step;
-        step = writeFile(writer, root.filePath(file.path), file.path, file.modified);
+        step = writeFile(writer, sourcePath(file.path), file.path, file.modified, false);
     }
     if (!step.ok())
         return step;
@@ -203,10 +259,11 @@ JobOutcome BackupRun::writeArchive(ArchiveWriter &writer, int fd)
             manifest.files.append({w.path, w.size, w.sha256});
     }
     m_manifest = manifest.toJson();
-    if (!writer.beginFile(DataScope::manifestName(), m_manifest.size(), manifest.created, true)
+    const QByteArray manifestEntry = DataScope::entryPath(DataScope::manifestName());
+    if (!writer.beginFile(manifestEntry, m_manifest.size(), manifest.created, true)
         || !writer.writeData(m_manifest.constData(), m_manifest.size()))
         return JobOutcome::failure(writer.errorString());
-    written({DataScope::manifestName(), false, m_manifest.size(), ContentHash::of(m_manifest)});
+    written({manifestEntry, false, m_manifest.size(), ContentHash::of(m_manifest)});
     if (!writer.close())
         return JobOutcome::failure(writer.errorString());
     if (::fsync(fd) != 0)
@@ -251,10 +308,11 @@ JobOutcome BackupRun::checkListing(const QString &path)
         return JobOutcome::failure(QStringLiteral("备份文件校验失败：%1").arg(reader.errorString()));
     for (const WrittenEntry &w : std::as_const(m_written)) {
         if (!reader.next())
-            return JobOutcome::failure(QStringLiteral("备份文件校验失败：缺少 %1").arg(w.path));
+            return JobOutcome::failure(QStringLiteral("备份文件校验失败：缺少 %1").arg(DataScope::shownPath(w.path)));
         const bool isFolder = reader.kind() == ArchiveReader::Kind::Folder;
-        if (reader.path() != w.path || isFolder != w.folder || (!isFolder && reader.size() != w.size))
-            return JobOutcome::failure(QStringLiteral("备份文件校验失败：%1 与原文件不一致").arg(w.path));
+        if (reader.rawPath() != w.path || isFolder != w.folder || (!isFolder && reader.size() != w.size))
+            return JobOutcome::failure(
+                QStringLiteral("备份文件校验失败：%1 与原文件不一致").arg(DataScope::shownPath(w.path)));
     }
     if (reader.next() || !reader.atEnd())
         return JobOutcome::failure(QStringLiteral("备份文件校验失败：有多余的内容"));
@@ -279,6 +337,7 @@ JobOutcome BackupRun::run(BackupSummary *summary)
     report(JobProgress::Phase::Preparing, QString(), true);
     BackupFs::removeStaleWorkFolders(m_request.programFolder);
     m_listing = DataScope::listMedia(m_request.programFolder);
+    m_omitted = m_listing.omitted;
     step = takeSnapshot();
     if (!step.ok())
         return step;
@@ -306,8 +365,9 @@ JobOutcome BackupRun::run(BackupSummary *summary)
         return step;
     report(JobProgress::Phase::Done, QString(), true);
     if (summary) {
-        *summary = {m_request.archivePath, int(m_listing.files.size()) + 1, m_listing.bytes + m_snapshotSize,
-                    m_listing.skipped};
+        const qsizetype folders = std::count_if(m_written.cbegin(), m_written.cend(), [](const WrittenEntry &w) { return w.folder; });
+        // The list of contents is the archive's own, not a file of the family's.
+        *summary = {m_request.archivePath, int(m_written.size() - folders - 1), m_bytesWritten, m_omitted};
     }
     return JobOutcome::success();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -16,29 +17,53 @@ QString manifestName();        // the list of contents, inside the archive
 /// The media folders, in the order they are archived.
 QStringList mediaFolders();
 
+/// A path inside the program folder as the archive stores it: the bytes of the name as
+/// the file system has them ("/" between the parts), UTF-8 or not.
+using EntryPath = QByteArray;
+
 struct File
 {
-    QString path; // relative
+    EntryPath path;
     qint64 size = 0;
     QDateTime modified;
 };
 
+/// Something in a media folder that a backup leaves out, and why.
+struct Omission
+{
+    EntryPath path;
+    QString reason;
+};
+
 struct Listing
 {
-    QList<File> files;     // regular files, in archive order
-    QStringList folders;   // every folder, so that empty theme folders come back too
-    QStringList skipped;   // links and special files, which are not data of ours
+    QList<File> files;          // regular files, in archive order
+    QList<EntryPath> folders;   // every folder, so that empty theme folders come back too
+    QList<Omission> omitted;    // links inside, special files, unreadable folders
     qint64 bytes = 0;
 };
 
-/// Lists the media folders under programFolder. Links are skipped, never followed:
-/// a link could lead outside the folder or round in a circle.
+/// Lists the media folders under programFolder by the bytes of their names. A media
+/// folder that is itself a link (photos moved to a bigger disk) is followed and listed as
+/// a folder; links further down are left out and named, never followed: they could lead
+/// outside the folder or round in a circle.
 Listing listMedia(const QString &programFolder);
 
-/// Whether an archive entry's path may be written under the program folder: relative,
-/// no "." or ".." parts, no backslashes or control characters, and inside the database
-/// name or one of the media folders.
-bool isSafeEntryPath(const QString &path, bool isFolder);
+/// The one rule for the names a backup writes and a restore accepts. Every name the
+/// file system allows inside the program folder passes (":", "\\", tabs, bytes that are
+/// not UTF-8); refused is only what leaves the folder, what cannot be a file name, and
+/// what lies outside the data set (the database and the media folders).
+enum class PathVerdict { Accepted, LeavesFolder, NotAFileName, NotOurData };
+PathVerdict checkEntryPath(const EntryPath &path, bool isFolder);
+
+/// An entry path for messages: as UTF-8, else as GBK, else with stand-ins for the bytes
+/// that are neither.
+QString shownPath(const EntryPath &path);
+bool isUtf8(const QByteArray &bytes);
+/// Whether path is UTF-8 in the composed form, as the ZIP's UTF-8 name flag promises.
+bool isComposedUtf8(const EntryPath &path);
+/// The entry path of a path written with QString (the database, a media folder).
+EntryPath entryPath(const QString &path);
 
 /// Pictures, videos and the encrypted database gain nothing from compression; text,
 /// diary pages and sounds do.

@@ -1,6 +1,7 @@
 #include "backup/dbsnapshot.h"
 
 #include "storage/database.h"
+#include "storage/engineerror.h"
 #include "storage/query.h"
 #include "storage/schema.h"
 
@@ -11,6 +12,29 @@
 #include <sqlite3.h>
 
 namespace DbSnapshot {
+namespace {
+// The installation's own messages for a database that does not open speak of its
+// pipalu.ini; a copy in a backup is opened with the backup password instead.
+QString openFailure(const DbOpenError &e)
+{
+    switch (e.problem()) {
+    case OpenProblem::WrongKey:
+        return QStringLiteral("备份密码打不开其中的数据库，备份文件可能已损坏");
+    case OpenProblem::Damaged:
+        return QStringLiteral("其中的数据库已损坏");
+    case OpenProblem::NotADatabase:
+        return QStringLiteral("其中的数据库不是Pipalu的数据库");
+    default:
+        return e.text();
+    }
+}
+
+QString stepFailure(sqlite3 *db, int code)
+{
+    const QString words = EngineErrorText(code);
+    return words.isEmpty() ? QString::fromUtf8(sqlite3_errmsg(db)) : words;
+}
+} // namespace
 
 bool copyTo(sqlite3 *source, const QString &target, const QString &key, QString *error)
 {
@@ -25,11 +49,15 @@ bool copyTo(sqlite3 *source, const QString &target, const QString &key, QString 
         copy.open(target, key, Database::OpenMode::CreateIfMissing);
         sqlite3_backup *backup = sqlite3_backup_init(copy.handle(), "main", source, "main");
         if (!backup)
-            throw DbError(QString::fromUtf8(sqlite3_errmsg(copy.handle())));
+            throw DbError(stepFailure(copy.handle(), sqlite3_extended_errcode(copy.handle())));
         const int stepped = sqlite3_backup_step(backup, -1);
         const int finished = sqlite3_backup_finish(backup);
-        if (stepped != SQLITE_DONE || finished != SQLITE_OK)
-            throw DbError(QString::fromUtf8(sqlite3_errmsg(copy.handle())));
+        // The backup object keeps its own result; the connection's message may be a
+        // stale "SQL logic error" for a full disk.
+        if (stepped != SQLITE_DONE)
+            throw DbError(stepFailure(copy.handle(), stepped));
+        if (finished != SQLITE_OK)
+            throw DbError(stepFailure(copy.handle(), finished));
         ok = true;
     } catch (const DbError &e) {
         if (error)
@@ -49,6 +77,10 @@ bool copyFile(const QString &source, const QString &sourceKey, const QString &ta
         Database from;
         from.open(source, sourceKey);
         return copyTo(from.handle(), target, targetKey, error);
+    } catch (const DbOpenError &e) {
+        if (error)
+            *error = openFailure(e);
+        return false;
     } catch (const DbError &e) {
         if (error)
             *error = e.text();
@@ -72,6 +104,10 @@ bool check(const QString &path, const QString &key, QString *error)
             throw DbError(QStringLiteral("备份中的数据库不是本程序的数据库"));
         if (Schema::storedVersion(db) > Schema::currentVersion())
             throw DbError(QStringLiteral("这个备份由更新版本的程序建立，请使用新版本的程序恢复"));
+    } catch (const DbOpenError &e) {
+        if (error)
+            *error = openFailure(e);
+        return false;
     } catch (const DbError &e) {
         if (error)
             *error = e.text();

@@ -1,6 +1,7 @@
 #include "backup/filesystem.h"
 
 #include "backup/restoreswap.h"
+#include "base/systemerror.h"
 #include "base/textutil.h"
 #include "storage/filecopy.h"
 
@@ -12,8 +13,13 @@
 #include <QRegularExpression>
 #include <QStorageInfo>
 
+#include <cerrno>
+#include <cstring>
+
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace BackupFs {
@@ -38,6 +44,66 @@ qint64 systemFreeSpace(const QString &folder)
     QStorageInfo storage(folder);
     storage.refresh();
     return storage.isValid() ? storage.bytesAvailable() : -1;
+}
+
+bool makePath(const QByteArray &folder)
+{
+    struct stat st{};
+    if (folder.isEmpty() || (::stat(folder.constData(), &st) == 0 && S_ISDIR(st.st_mode)))
+        return true;
+    const qsizetype slash = folder.lastIndexOf('/');
+    if (slash > 0 && !makePath(folder.left(slash)))
+        return false;
+    return ::mkdir(folder.constData(), 0755) == 0 || errno == EEXIST;
+}
+
+bool removeTree(const QByteArray &folder)
+{
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir)
+        return errno == ENOENT;
+    bool ok = true;
+    while (const dirent *d = ::readdir(dir)) {
+        if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0)
+            continue;
+        const QByteArray path = folder + '/' + d->d_name;
+        struct stat st{};
+        if (::lstat(path.constData(), &st) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode))
+            ok = removeTree(path) && ok;
+        else
+            ok = ::unlink(path.constData()) == 0 && ok;
+    }
+    ::closedir(dir);
+    return ::rmdir(folder.constData()) == 0 && ok;
+}
+
+bool removeTree(const QString &folder)
+{
+    return removeTree(QFile::encodeName(folder));
+}
+
+QString diskFaultText(int code)
+{
+    switch (code) {
+    case ENOSPC:
+    case EDQUOT:
+    case EIO:
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ENOENT:
+    case EFBIG:
+    case ENOMEM:
+    case ENXIO:
+    case ENODEV:
+    case ENOTDIR:
+    case EISDIR:
+        return SystemErrorText(code);
+    default:
+        return QString();
+    }
 }
 
 QString sizeText(qint64 bytes)
@@ -75,7 +141,14 @@ WorkFolder::WorkFolder(const QString &programFolder, const QString &nameTemplate
     m_lock->tryLock(0);
 }
 
-WorkFolder::~WorkFolder() = default;
+WorkFolder::~WorkFolder()
+{
+    // QTemporaryDir would leave behind the names that are not UTF-8.
+    if (m_dir.isValid() && m_dir.autoRemove()) {
+        m_lock.reset();
+        removeTree(m_dir.path());
+    }
+}
 
 bool WorkFolder::isValid() const
 {
@@ -102,7 +175,7 @@ void removeStaleWorkFolders(const QString &programFolder)
         if (!lock->tryLock(0))
             continue; // a live job of this or another process works in it
         lock->unlock();
-        QDir(folder).removeRecursively();
+        removeTree(folder);
     }
 }
 

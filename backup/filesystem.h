@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -22,6 +23,18 @@ bool syncPath(const QString &path);
 /// Bytes a file system has free for this user, asked of the folder on it.
 using FreeSpaceProbe = std::function<qint64(const QString &folder)>;
 qint64 systemFreeSpace(const QString &folder);
+
+/// Makes folder (the bytes of its path) and the folders above it that are missing.
+bool makePath(const QByteArray &folder);
+/// Removes folder with everything in it, by the bytes of the names, so that names that
+/// are not UTF-8 go too; links are removed, never followed.
+bool removeTree(const QByteArray &folder);
+bool removeTree(const QString &folder);
+
+/// The words for a system error number that means trouble with a disk or a file
+/// (a full disk, no permission, a file gone); empty for any other number, such as the
+/// ones libarchive uses for a damaged archive.
+QString diskFaultText(int code);
 
 /// A readable size: "512 KB", "3.4 MB", "1.20 GB".
 QString sizeText(qint64 bytes);

@@ -13,18 +13,20 @@ struct Manifest
 {
     struct Entry
     {
-        QString path;
+        QByteArray path; // the entry path's bytes, as in the archive
         qint64 size = 0;
         QString sha256;
     };
 
-    static constexpr int kFormatVersion = 1;
+    // Version 2 adds the bytes of names that are not UTF-8 ("pathBase64"); a list
+    // without such names is still written as version 1, which older programs read.
+    static constexpr int kFormatVersion = 2;
 
     QDateTime created;
     QString programVersion;
     int schemaVersion = 0;
     QList<Entry> files;
-    QStringList folders;
+    QList<QByteArray> folders;
 
     QByteArray toJson() const;
     /// Reads a manifest; false (and a reason in error) for anything that is not one of

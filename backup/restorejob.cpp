@@ -6,16 +6,21 @@
 #include "backup/datascope.h"
 #include "backup/dbsnapshot.h"
 #include "base/clock.h"
+#include "base/systemerror.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <cerrno>
+
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -26,6 +31,36 @@ constexpr qint64 kManifestLimit = 64 << 20;
 QString notOurs()
 {
     return QStringLiteral("这不是Pipalu的备份文件，或者备份文件已被改动");
+}
+
+// Why an entry path that the name rule turns down cannot be restored.
+QString refusal(DataScope::PathVerdict verdict, const QByteArray &path)
+{
+    switch (verdict) {
+    case DataScope::PathVerdict::LeavesFolder:
+        return QStringLiteral("备份文件中有指向程序文件夹以外的路径，不能恢复：%1").arg(DataScope::shownPath(path));
+    case DataScope::PathVerdict::NotAFileName:
+        return QStringLiteral("备份文件中有不能作为文件名的名字，不能恢复：%1").arg(DataScope::shownPath(path));
+    case DataScope::PathVerdict::NotOurData:
+    case DataScope::PathVerdict::Accepted:
+        break;
+    }
+    return notOurs();
+}
+
+// Writes all of data to fd; the errno of a failure otherwise.
+int writeAll(int fd, const char *data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : ENOSPC;
+        data += n;
+        size -= n;
+    }
+    return 0;
 }
 
 QString parentOf(const QString &relative)
@@ -84,26 +119,27 @@ JobOutcome RestoreJob::scan(JobControl &control)
     ArchiveReader reader(m_request.password);
     if (!reader.open(m_request.archivePath))
         return JobOutcome::failure(reader.errorString());
-    QSet<QString> seen;
-    QHash<QString, qint64> fileSizes;
+    QSet<QByteArray> seen;
+    QHash<QByteArray, qint64> fileSizes;
     QByteArray manifestJson;
     bool haveManifest = false;
     while (reader.next()) {
         if (control.cancelled())
             return JobOutcome::cancelledByUser();
-        const QString path = reader.path();
+        const QByteArray path = reader.rawPath();
         const ArchiveReader::Kind kind = reader.kind();
         if (kind == ArchiveReader::Kind::Link || kind == ArchiveReader::Kind::Other)
-            return JobOutcome::failure(QStringLiteral("备份文件中有链接或特殊文件，不能恢复：%1").arg(path));
+            return JobOutcome::failure(QStringLiteral("备份文件中有链接或特殊文件，不能恢复：%1").arg(reader.path()));
         const bool folder = kind == ArchiveReader::Kind::Folder;
         if (!folder && !reader.encrypted())
             return JobOutcome::failure(notOurs());
-        if (!DataScope::isSafeEntryPath(path, folder))
-            return JobOutcome::failure(QStringLiteral("备份文件中有指向程序文件夹以外的路径，不能恢复：%1").arg(path));
+        const DataScope::PathVerdict verdict = DataScope::checkEntryPath(path, folder);
+        if (verdict != DataScope::PathVerdict::Accepted)
+            return JobOutcome::failure(refusal(verdict, path));
         if (seen.contains(path))
             return JobOutcome::failure(notOurs());
         seen.insert(path);
-        if (path == DataScope::manifestName()) {
+        if (path == DataScope::entryPath(DataScope::manifestName())) {
             if (!readWhole(reader, &manifestJson))
                 return JobOutcome::failure(reader.failure() == ArchiveReader::Failure::None ? notOurs()
                                                                                             : reader.errorString());
@@ -123,31 +159,41 @@ JobOutcome RestoreJob::scan(JobControl &control)
     for (const Manifest::Entry &e : std::as_const(m_manifest.files))
         m_listed.insert(e.path, e);
     // The archive holds exactly what its list names, and the database among it.
-    if (m_listed.size() != m_manifest.files.size() || fileSizes.size() != m_manifest.files.size() || !fileSizes.contains(DataScope::databaseName()))
+    if (m_listed.size() != m_manifest.files.size() || fileSizes.size() != m_manifest.files.size()
+        || !fileSizes.contains(DataScope::entryPath(DataScope::databaseName())))
         return JobOutcome::failure(QStringLiteral("备份文件不完整：文件的数目与清单不符"));
     for (const Manifest::Entry &e : std::as_const(m_manifest.files)) {
-        if (!DataScope::isSafeEntryPath(e.path, false))
-            return JobOutcome::failure(QStringLiteral("备份文件中有指向程序文件夹以外的路径，不能恢复：%1").arg(e.path));
+        const DataScope::PathVerdict verdict = DataScope::checkEntryPath(e.path, false);
+        if (verdict != DataScope::PathVerdict::Accepted)
+            return JobOutcome::failure(refusal(verdict, e.path));
         if (!fileSizes.contains(e.path))
-            return JobOutcome::failure(QStringLiteral("备份文件不完整：缺少 %1").arg(e.path));
+            return JobOutcome::failure(QStringLiteral("备份文件不完整：缺少 %1").arg(DataScope::shownPath(e.path)));
         if (fileSizes.value(e.path) >= 0 && fileSizes.value(e.path) != e.size)
-            return JobOutcome::failure(QStringLiteral("备份文件已损坏：%1 的大小不对").arg(e.path));
+            return JobOutcome::failure(QStringLiteral("备份文件已损坏：%1 的大小不对").arg(DataScope::shownPath(e.path)));
     }
     return JobOutcome::success();
 }
 
-JobOutcome RestoreJob::extractFile(ArchiveReader &reader, const QString &path, JobControl &control)
+JobOutcome RestoreJob::extractFile(ArchiveReader &reader, const QByteArray &path, JobControl &control)
 {
     // Checked again, not trusted from the first pass: the archive file may have been
     // replaced in between.
-    if (!m_listed.contains(path) || !DataScope::isSafeEntryPath(path, false))
-        return JobOutcome::failure(QStringLiteral("备份文件已损坏：%1 与备份时不一致").arg(path));
-    const QString target = m_stage->filePath(path);
-    if (!QDir().mkpath(QFileInfo(target).absolutePath()))
-        return JobOutcome::failure(QStringLiteral("无法建立文件夹 %1").arg(QFileInfo(target).absolutePath()));
-    QFile out(target);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
-        return JobOutcome::failure(QStringLiteral("无法写入 %1：%2").arg(target, out.errorString()));
+    const auto listed = m_listed.constFind(path);
+    const QString shown = DataScope::shownPath(path);
+    if (listed == m_listed.cend() || DataScope::checkEntryPath(path, false) != DataScope::PathVerdict::Accepted
+        || (reader.size() >= 0 && reader.size() != listed->size))
+        return JobOutcome::failure(QStringLiteral("备份文件已损坏：%1 与备份时不一致").arg(shown));
+    const qint64 free = m_request.freeSpace ? m_request.freeSpace(m_stage->path()) : -1;
+    if (free >= 0 && free < listed->size)
+        return JobOutcome::failure(QStringLiteral("程序文件夹所在的磁盘空间不足：%1 需要 %2，只剩 %3")
+                                       .arg(shown, BackupFs::sizeText(listed->size), BackupFs::sizeText(free)));
+    const QByteArray target = QFile::encodeName(m_stage->path()) + '/' + path;
+    if (!BackupFs::makePath(target.left(target.lastIndexOf('/'))))
+        return JobOutcome::failure(QStringLiteral("无法建立 %1 的文件夹：%2").arg(shown, SystemErrorText(errno)));
+    const int fd = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0)
+        return JobOutcome::failure(QStringLiteral("无法写入 %1：%2").arg(shown, SystemErrorText(errno)));
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
     QByteArray buffer(kBlock, Qt::Uninitialized);
     ContentHash hash;
     qint64 size = 0;
@@ -161,9 +207,15 @@ JobOutcome RestoreJob::extractFile(ArchiveReader &reader, const QString &path, J
             return JobOutcome::failure(reader.errorString());
         if (n == 0)
             break;
+        // Stopped the moment it grows past its listed size: a crafted entry could unpack
+        // to gigabytes from a few kilobytes.
+        if (size + n > listed->size)
+            return JobOutcome::failure(
+                QStringLiteral("备份文件已损坏：%1 解压后比备份时记下的大小（%2）大，已停止恢复")
+                    .arg(shown, BackupFs::sizeText(listed->size)));
         hash.add(buffer.constData(), n);
-        if (out.write(buffer.constData(), n) != n)
-            return JobOutcome::failure(QStringLiteral("无法写入 %1：%2").arg(target, out.errorString()));
+        if (const int error = writeAll(fd, buffer.constData(), n))
+            return JobOutcome::failure(QStringLiteral("无法写入 %1：%2").arg(shown, SystemErrorText(error)));
         size += n;
         m_progress.bytesDone += n;
         if (sinceReport.elapsed() >= 40) {
@@ -171,12 +223,12 @@ JobOutcome RestoreJob::extractFile(ArchiveReader &reader, const QString &path, J
             sinceReport.restart();
         }
     }
-    const auto listed = m_listed.constFind(path);
-    if (listed == m_listed.cend() || size != listed->size || hash.finish() != listed->sha256)
-        return JobOutcome::failure(QStringLiteral("备份文件已损坏：%1 与备份时不一致").arg(path));
-    out.close();
-    if (reader.modified().isValid())
-        out.setFileTime(reader.modified(), QFileDevice::FileModificationTime);
+    if (size != listed->size || hash.finish() != listed->sha256)
+        return JobOutcome::failure(QStringLiteral("备份文件已损坏：%1 与备份时不一致").arg(shown));
+    if (reader.modified().isValid()) {
+        const timespec times[2] = {{0, UTIME_OMIT}, {time_t(reader.modified().toSecsSinceEpoch()), 0}};
+        ::futimens(fd, times);
+    }
     ++m_progress.filesDone;
     return JobOutcome::success();
 }
@@ -186,17 +238,19 @@ JobOutcome RestoreJob::extract(JobControl &control)
     ArchiveReader reader(m_request.password);
     if (!reader.open(m_request.archivePath))
         return JobOutcome::failure(reader.errorString());
+    const QByteArray manifest = DataScope::entryPath(DataScope::manifestName());
     while (reader.next()) {
-        const QString path = reader.path();
-        m_progress.currentFile = path;
+        const QByteArray path = reader.rawPath();
+        m_progress.currentFile = reader.path();
         control.report(m_progress);
         JobOutcome step = JobOutcome::success();
         if (reader.kind() == ArchiveReader::Kind::Folder) {
-            if (!DataScope::isSafeEntryPath(path, true))
-                step = JobOutcome::failure(QStringLiteral("备份文件已损坏：%1 与备份时不一致").arg(path));
-            else if (!QDir().mkpath(m_stage->filePath(path)))
-                step = JobOutcome::failure(QStringLiteral("无法建立文件夹 %1").arg(m_stage->filePath(path)));
-        } else if (path != DataScope::manifestName()) {
+            if (DataScope::checkEntryPath(path, true) != DataScope::PathVerdict::Accepted)
+                step = JobOutcome::failure(QStringLiteral("备份文件已损坏：%1 与备份时不一致").arg(reader.path()));
+            else if (!BackupFs::makePath(QFile::encodeName(m_stage->path()) + '/' + path))
+                step = JobOutcome::failure(
+                    QStringLiteral("无法建立文件夹 %1：%2").arg(reader.path(), SystemErrorText(errno)));
+        } else if (path != manifest) {
             step = extractFile(reader, path, control);
         }
         if (!step.ok())

@@ -58,7 +58,7 @@ public:
 private:
     JobOutcome scan(JobControl &control);
     JobOutcome extract(JobControl &control);
-    JobOutcome extractFile(class ArchiveReader &reader, const QString &path, JobControl &control);
+    JobOutcome extractFile(class ArchiveReader &reader, const QByteArray &path, JobControl &control);
     JobOutcome rekeyDatabase();
     QString chooseAsideFolder() const;
     RestoreSwap::Plan swapPlan() const;
@@ -66,7 +66,7 @@ private:
 
     RestoreRequest m_request;
     Manifest m_manifest;
-    QHash<QString, Manifest::Entry> m_listed;
+    QHash<QByteArray, Manifest::Entry> m_listed; // by entry path
     std::unique_ptr<BackupFs::WorkFolder> m_stage;
     QString m_aside;
     Mover m_move;

@@ -1,6 +1,7 @@
 #include "storage/database.h"
 
 #include "base/clock.h"
+#include "storage/engineerror.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,7 +32,8 @@ QString readableError(const QString &engineText)
 
 QString errorText(sqlite3 *db)
 {
-    return readableError(QString::fromUtf8(sqlite3_errmsg(db)));
+    const QString words = EngineErrorText(sqlite3_extended_errcode(db));
+    return words.isEmpty() ? readableError(QString::fromUtf8(sqlite3_errmsg(db))) : words;
 }
 
 QString textArg(sqlite3_value *value)
@@ -428,6 +430,35 @@ void Database::failOpen(const QString &path)
         break;
     }
     throw DbOpenError(problem, OpenProblemText(problem, problem == OpenProblem::FolderNotWritable ? folder : path, detail));
+}
+
+QString EngineErrorText(int code)
+{
+    switch (code & 0xff) {
+    case SQLITE_FULL:
+        return QStringLiteral("磁盘空间不足");
+    case SQLITE_IOERR:
+        return (code == SQLITE_IOERR_NOMEM) ? QStringLiteral("内存不足")
+                                            : QStringLiteral("读写磁盘时出错（磁盘空间可能不足，或者磁盘已损坏）");
+    case SQLITE_CORRUPT:
+        return QStringLiteral("数据库文件已损坏");
+    case SQLITE_NOTADB:
+        return QStringLiteral("不是数据库文件，或者密码不对");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("无法打开数据库文件");
+    case SQLITE_READONLY:
+        return QStringLiteral("数据库文件是只读的");
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return QStringLiteral("没有权限");
+    case SQLITE_NOMEM:
+        return QStringLiteral("内存不足");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("数据库正被其他程序使用");
+    default:
+        return QString();
+    }
 }
 
 QString OpenProblemText(OpenProblem problem, const QString &path, const QString &detail)

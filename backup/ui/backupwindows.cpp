@@ -49,7 +49,21 @@ QString BackupWindows::databasePath() const
     return QDir(programFolder()).filePath(DataScope::databaseName());
 }
 
-bool BackupWindows::backUpTo(const QString &archive, const QString &password, const QString &caption, QString *error)
+QString BackupWindows::summaryText(const QString &done, const BackupSummary &summary)
+{
+    constexpr int kShown = 20; // a message box holds no more; the rest are counted
+    QString text = done + u'\n' + summary.text();
+    if (summary.omitted.isEmpty())
+        return text;
+    const QStringList lines = summary.omissionLines();
+    text += QStringLiteral("\n有 %1 个文件没有备份：\n").arg(lines.size()) + lines.mid(0, kShown).join(u'\n');
+    if (lines.size() > kShown)
+        text += QStringLiteral("\n……另外还有 %1 个").arg(lines.size() - kShown);
+    return text;
+}
+
+bool BackupWindows::backUpTo(const QString &archive, const QString &password, const QString &caption, QString *error,
+                             BackupSummary *summary)
 {
     BackupRequest request;
     request.programFolder = programFolder();
@@ -58,7 +72,8 @@ bool BackupWindows::backUpTo(const QString &archive, const QString &password, co
     request.password = password;
     request.programVersion = QCoreApplication::applicationVersion();
     request.freeSpace = m_freeSpace;
-    const JobOutcome outcome = m_progress->run(caption, [&](JobControl &control) { return RunBackup(request, control); });
+    const JobOutcome outcome =
+        m_progress->run(caption, [&](JobControl &control) { return RunBackup(request, control, summary); });
     if (error)
         *error = outcome.error;
     return outcome.ok();
@@ -78,9 +93,11 @@ void BackupWindows::BackupDataClick()
         return;
     const QString archive = QDir(folder).filePath(DataScope::archiveName(appClock().now()));
     QString error;
-    if (backUpTo(archive, *password, QStringLiteral("备份数据"), &error)) {
-        m_context.prompter().show(parent, QStringLiteral("数据已备份到 %1").arg(QDir::toNativeSeparators(archive)),
-                                  Prompter::Icon::Information);
+    BackupSummary summary;
+    if (backUpTo(archive, *password, QStringLiteral("备份数据"), &error, &summary)) {
+        m_context.prompter().show(
+            parent, summaryText(QStringLiteral("数据已备份到 %1").arg(QDir::toNativeSeparators(archive)), summary),
+            summary.omitted.isEmpty() ? Prompter::Icon::Information : Prompter::Icon::Warning);
     } else if (!error.isEmpty()) {
         m_context.prompter().show(parent, QStringLiteral("备份没有完成：%1").arg(error), Prompter::Icon::Error);
     }
@@ -189,11 +206,19 @@ void BackupWindows::RunAutoBackupIfDue()
         return;
     }
     QString error;
-    if (!backUpTo(AutoBackup::archivePath(settings.folder, appClock().now()), settings.password,
-                  QStringLiteral("自动备份"), &error)) {
+    BackupSummary summary;
+    const QString archive = AutoBackup::archivePath(settings.folder, appClock().now());
+    if (!backUpTo(archive, settings.password, QStringLiteral("自动备份"), &error, &summary)) {
         if (!error.isEmpty())
             m_context.prompter().show(parent, QStringLiteral("自动备份没有完成：%1").arg(error), Prompter::Icon::Warning);
         return;
+    }
+    // A backup that did all it should needs no word on the way out; one that left
+    // files out does.
+    if (!summary.omitted.isEmpty()) {
+        m_context.prompter().show(
+            parent, summaryText(QStringLiteral("自动备份已保存到 %1").arg(QDir::toNativeSeparators(archive)), summary),
+            Prompter::Icon::Warning);
     }
     settings.lastDone = today;
     settings.save(programFolder(), &error);

@@ -8,6 +8,7 @@
 #include <functional>
 
 struct AppContext;
+struct BackupSummary;
 class Shell;
 
 // The handlers of the main window's backup menu items and of the automatic backup on
@@ -34,7 +35,10 @@ private:
     QString databasePath() const;
     void restoreFromArchive();
     void deleteOldData(); // 删除恢复前的数据, after a confirmation
-    bool backUpTo(const QString &archive, const QString &password, const QString &caption, QString *error);
+    bool backUpTo(const QString &archive, const QString &password, const QString &caption, QString *error,
+                  BackupSummary *summary);
+    /// done, then the files and bytes of the backup and the files it left out.
+    static QString summaryText(const QString &done, const BackupSummary &summary);
 
     AppContext &m_context;
     Shell &m_shell;

@@ -8,13 +8,19 @@
 #include "tests/support/tempdatabase.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QMap>
 #include <QRandomGenerator>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <cstring>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -66,6 +72,21 @@ struct BackupFixture
             qFatal("cannot write %s", qPrintable(path));
     }
 
+    // A file whose name is given as bytes (not UTF-8, or with characters QString would
+    // pass on unchanged anyway).
+    void writeRaw(const QByteArray &relative, const QByteArray &content) const
+    {
+        const QByteArray path = QFile::encodeName(folder()) + '/' + relative;
+        for (qsizetype slash = path.indexOf('/', 1); slash > 0 && slash < path.lastIndexOf('/');
+             slash = path.indexOf('/', slash + 1))
+            ::mkdir(path.left(slash).constData(), 0755);
+        ::mkdir(path.left(path.lastIndexOf('/')).constData(), 0755);
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || ::write(fd, content.constData(), size_t(content.size())) != content.size())
+            qFatal("cannot write %s", path.constData());
+        ::close(fd);
+    }
+
     BackupRequest backupRequest(const QString &archive = QString())
     {
         BackupRequest r;
@@ -88,30 +109,68 @@ struct BackupFixture
     }
 };
 
-// Every file and folder under root with the SHA-256 of each file: what "nothing
-// changed" and "byte for byte" are checked against. The database's own temporary
-// files come and go with the connection and are left out.
+// A name's bytes as a readable key: UTF-8 as it is, any other byte as \xNN.
+inline QString nameKey(const QByteArray &raw)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(raw);
+    if (!decoder.hasError())
+        return text;
+    QString key;
+    for (const char c : raw)
+        key += uchar(c) < 0x80 ? QString(QLatin1Char(c)) : QStringLiteral("\\x%1").arg(uchar(c), 2, 16, QLatin1Char('0'));
+    return key;
+}
+
+inline void digestInto(QMap<QString, QString> &tree, const QByteArray &root, const QByteArray &relative,
+                       const QStringList &leaveOut)
+{
+    DIR *dir = ::opendir((relative.isEmpty() ? root : root + '/' + relative).constData());
+    if (!dir)
+        return;
+    QList<QByteArray> names;
+    while (const dirent *d = ::readdir(dir)) {
+        if (std::strcmp(d->d_name, ".") != 0 && std::strcmp(d->d_name, "..") != 0)
+            names.append(d->d_name);
+    }
+    ::closedir(dir);
+    for (const QByteArray &name : std::as_const(names)) {
+        const QByteArray path = relative.isEmpty() ? name : relative + '/' + name;
+        const QString key = nameKey(path);
+        if (key.endsWith(QLatin1String("-wal")) || key.endsWith(QLatin1String("-shm")) || key == QLatin1String("pipalu.ini"))
+            continue;
+        if (std::any_of(leaveOut.begin(), leaveOut.end(), [&](const QString &p) { return key.startsWith(p); }))
+            continue;
+        struct stat st{};
+        ::lstat((root + '/' + path).constData(), &st);
+        if (S_ISLNK(st.st_mode)) {
+            tree.insert(key, QStringLiteral("link"));
+        } else if (S_ISDIR(st.st_mode)) {
+            tree.insert(key, QStringLiteral("folder"));
+            digestInto(tree, root, path, leaveOut);
+        } else if (S_ISREG(st.st_mode)) {
+            QByteArray content;
+            const int fd = ::open((root + '/' + path).constData(), O_RDONLY);
+            char buffer[65536];
+            for (ssize_t n; fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+                content.append(buffer, n);
+            if (fd >= 0)
+                ::close(fd);
+            tree.insert(key, ContentHash::of(content));
+        } else {
+            tree.insert(key, QStringLiteral("special"));
+        }
+    }
+}
+
+// Every file and folder under root, by the bytes of their names, with the SHA-256 of
+// each file: what "nothing changed" and "byte for byte" are checked against. The
+// database's own temporary files come and go with the connection and are left out.
+// Links are listed, not followed; root itself may be one.
 inline QMap<QString, QString> treeDigest(const QString &root, const QStringList &leaveOut = {})
 {
     QMap<QString, QString> tree;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    const QDir base(root);
-    while (it.hasNext()) {
-        it.next();
-        const QString relative = base.relativeFilePath(it.filePath());
-        if (relative.endsWith(QLatin1String("-wal")) || relative.endsWith(QLatin1String("-shm"))
-            || relative == QLatin1String("pipalu.ini"))
-            continue;
-        if (std::any_of(leaveOut.begin(), leaveOut.end(), [&](const QString &p) { return relative.startsWith(p); }))
-            continue;
-        if (it.fileInfo().isDir()) {
-            tree.insert(relative, QStringLiteral("folder"));
-            continue;
-        }
-        QFile f(it.filePath());
-        f.open(QIODevice::ReadOnly);
-        tree.insert(relative, ContentHash::of(f.readAll()));
-    }
+    digestInto(tree, QFile::encodeName(root), QByteArray(), leaveOut);
     return tree;
 }
 

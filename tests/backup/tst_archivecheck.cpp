@@ -13,7 +13,7 @@ class TstArchiveCheck : public QObject
 private:
     struct Entry
     {
-        QString path;
+        QByteArray path;
         QByteArray data;
     };
 
@@ -57,15 +57,15 @@ private Q_SLOTS:
     {
         QFETCH(int, change);
         QFETCH(QString, message);
-        const QList<Entry> entries{{QStringLiteral("a.jpg"), QByteArray(300000, 'a')},
-                                   {QStringLiteral("b.jpg"), QByteArray(70000, 'b')}};
+        const QList<Entry> entries{{"a.jpg", QByteArray(300000, 'a')},
+                                   {"b.jpg", QByteArray(70000, 'b')}};
         QList<WrittenEntry> expected{as(entries[0]), as(entries[1])};
         if (change == 1)
             expected[1].sha256 = ContentHash::of("something else");
         if (change == 2)
-            expected[0].path = QStringLiteral("z.jpg");
+            expected[0].path = "z.jpg";
         if (change == 3)
-            expected.append({QStringLiteral("c.jpg"), false, 1, ContentHash::of("c")});
+            expected.append({"c.jpg", false, 1, ContentHash::of("c")});
         if (change == 4)
             expected.removeLast();
         const JobOutcome outcome = writeAndCheck(entries, expected);

@@ -1,6 +1,8 @@
 #include "backup/aeskeyschedule.h"
 #include "backup/autobackup.h"
 #include "backup/datascope.h"
+#include "base/systemerror.h"
+#include "storage/engineerror.h"
 #include "tests/backup/backupfixture.h"
 
 #include <QLockFile>
@@ -13,7 +15,11 @@
 #include <archive_entry.h>
 
 #include <atomic>
+#include <cerrno>
 #include <clocale>
+
+#include <sys/socket.h>
+#include <sys/un.h>
 
 class TstBackupRestore : public QObject
 {
@@ -77,8 +83,73 @@ class TstBackupRestore : public QObject
     {
         Manifest m;
         for (const CraftedEntry &e : entries)
-            m.files.append({QString::fromUtf8(e.path), e.content.size(), ContentHash::of(e.content)});
+            m.files.append({e.path, e.content.size(), ContentHash::of(e.content)});
         return m.toJson();
+    }
+
+    // The one name rule, row by row; the accepted rows under files/pics also go through a
+    // real backup and restore below, so that the rule and the archive agree.
+    struct NameCase
+    {
+        const char *title;
+        QByteArray path;
+        bool folder;
+        DataScope::PathVerdict verdict;
+    };
+    static QList<NameCase> nameCases()
+    {
+        using V = DataScope::PathVerdict;
+        return {
+            {"database", "bbfile50.dat", false, V::Accepted},
+            {"picture", "files/pics/2025/a.jpg", false, V::Accepted},
+            {"media folder", "images", true, V::Accepted},
+            {"colon (screenshot names)", "files/pics/Screenshot from 2026-03-14 20-15-30: 1.png", false, V::Accepted},
+            {"backslash", "files/pics/a\\b.jpg", false, V::Accepted},
+            {"folder named like a drive", "files/pics/C:/a.jpg", false, V::Accepted},
+            {"tab", "files/pics/tab\tname.jpg", false, V::Accepted},
+            {"line break", "files/pics/line\nbreak.jpg", false, V::Accepted},
+            {"control characters", "files/pics/\x01\x7f.jpg", false, V::Accepted},
+            {"GBK bytes", "files/pics/\xb1\xa6\xb1\xa6.jpg", false, V::Accepted},
+            {"GBK folder", "files/pics/\xb0\xd7\xc3\xc0/photo.jpg", false, V::Accepted},
+            {"decomposed accent", "files/pics/e\xcc\x81t\xc3\xa9.jpg", false, V::Accepted},
+            {"Windows-forbidden characters", "files/pics/*?<>|\".jpg", false, V::Accepted},
+            {"blanks around", "files/pics/ spaced .jpg ", false, V::Accepted},
+            {"dots that are a name", "files/pics/...jpg", false, V::Accepted},
+            {"dot-dot inside", "files/pics/../../x", false, V::LeavesFolder},
+            {"dot part", "files/pics/./a.jpg", false, V::LeavesFolder},
+            {"absolute", "/files/pics/a.jpg", false, V::LeavesFolder},
+            {"empty part", "files//pics/a.jpg", false, V::LeavesFolder},
+            {"empty", "", false, V::LeavesFolder},
+            {"NUL byte", QByteArray("files/pics/a\0b.jpg", 18), false, V::NotAFileName},
+            {"part longer than a name", "files/pics/" + QByteArray(256, 'a'), false, V::NotAFileName},
+            {"outside the media folders", "pipalu.ini", false, V::NotOurData},
+            {"program", "pipalu", false, V::NotOurData},
+            {"drive letter in front", "C:/files/pics/a.jpg", false, V::NotOurData},
+            {"database as folder", "bbfile50.dat", true, V::NotOurData},
+            {"prefix look-alike", "files/picsX/a.jpg", false, V::NotOurData},
+        };
+    }
+
+    // An entry of 3 MB of zeros (a few kilobytes packed) whose sizes in the ZIP's headers
+    // and in the list of contents say 1000 bytes, before the database.
+    static void craftBomb(const QString &path, const char *password)
+    {
+        constexpr quint32 realSize = 3000017; // its 4 bytes occur nowhere else in the file
+        constexpr quint32 listedSize = 1000;
+        const QByteArray zeros(realSize, '\0');
+        Manifest m;
+        m.files.append({"files/pics/bomb.jpg", listedSize, ContentHash::of(zeros.left(listedSize))});
+        m.files.append({"bbfile50.dat", 2, ContentHash::of("db")});
+        craft(path, {{"files/pics/bomb.jpg", zeros}, {"bbfile50.dat", "db"}, {DataScope::manifestName().toUtf8(), m.toJson()}},
+              password);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        const auto le = [](quint32 v) { return QByteArray::fromRawData(reinterpret_cast<const char *>(&v), 4); };
+        QVERIFY(bytes.count(le(realSize)) >= 1);
+        bytes.replace(le(realSize), le(listedSize));
+        QVERIFY(file.seek(0));
+        QCOMPARE(file.write(bytes), bytes.size());
     }
 
 private Q_SLOTS:
@@ -188,7 +259,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("target exists") << "exists" << "已经存在";
         QTest::newRow("target disk full") << "full" << "空间不够";
-        QTest::newRow("disk fills while writing") << "fills" << "No space left";
+        QTest::newRow("disk fills while writing") << "fills" << "磁盘空间不足";
         QTest::newRow("short password") << "short" << "至少需要 8 个字符";
         QTest::newRow("cancelled") << "cancel" << "";
     }
@@ -238,6 +309,11 @@ private Q_SLOTS:
         QTest::newRow("file missing from archive") << "missing" << "不完整";
         QTest::newRow("disk full") << "full" << "空间不够";
         QTest::newRow("archive swapped after its check") << "swapped" << "与备份时不一致";
+        QTest::newRow("another program's encrypted zip") << "foreign-encrypted" << "不是Pipalu的备份文件";
+        QTest::newRow("not a zip at all") << "text" << "不是Pipalu的备份文件";
+        QTest::newRow("archive not there") << "absent" << "文件或文件夹不存在";
+        QTest::newRow("database under another key") << "other-key" << "备份密码打不开其中的数据库";
+        QTest::newRow("entry unpacks beyond its listed size") << "bomb" << "解压后比备份时记下的大小（1 KB）大";
     }
     void restoreRefusesAndChangesNothing()
     {
@@ -281,6 +357,29 @@ private Q_SLOTS:
         }
         if (how == QLatin1String("full"))
             request.freeSpace = [](const QString &) { return qint64(100 * 1024); };
+        if (how == QLatin1String("foreign-encrypted")) {
+            craft(crafted, {{"Documents/", "", AE_IFDIR}, {"Documents/readme.txt", "hello"}}, pw.constData());
+            request.archivePath = crafted;
+        }
+        if (how == QLatin1String("text")) {
+            f.write(QDir(f.folder()).relativeFilePath(crafted), "just a note, not an archive");
+            request.archivePath = crafted;
+        }
+        if (how == QLatin1String("absent"))
+            request.archivePath = f.target.filePath(QStringLiteral("not-there.zip"));
+        if (how == QLatin1String("other-key")) {
+            // A database the backup password does not open (here under the installation's key).
+            f.t.db().close(); // its write-ahead log goes into the file
+            QFile db(f.t.path());
+            QVERIFY(db.open(QIODevice::ReadOnly));
+            const QList<CraftedEntry> entries = {{"bbfile50.dat", db.readAll()}};
+            craft(crafted, {entries.first(), {DataScope::manifestName().toUtf8(), manifestFor(entries)}}, pw.constData());
+            request.archivePath = crafted;
+        }
+        if (how == QLatin1String("bomb")) {
+            craftBomb(crafted, pw.constData());
+            request.archivePath = crafted;
+        }
 
         f.t.db().close();
         const auto before = treeDigest(f.folder());
@@ -301,6 +400,8 @@ private Q_SLOTS:
             const JobOutcome outcome = restore.prepare(control);
             QVERIFY(!outcome.ok());
             QVERIFY2(outcome.error.contains(message), qPrintable(outcome.error));
+            for (const char *foreign : {"pipalu.ini", "Failed", "error"})
+                QVERIFY2(!outcome.error.contains(QLatin1String(foreign), Qt::CaseInsensitive), qPrintable(outcome.error));
             QVERIFY(!restore.commit().ok());
         }
         QVERIFY(!QFile::exists(QDir::tempPath() + QStringLiteral("/evil.txt")));
@@ -424,31 +525,159 @@ private Q_SLOTS:
         QVERIFY(restore.commit().ok());
     }
 
-    void entryPathsThatMayBeRestored_data()
+    void nameRule_data()
     {
-        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("path");
         QTest::addColumn<bool>("folder");
-        QTest::addColumn<bool>("safe");
-        QTest::newRow("database") << "bbfile50.dat" << false << true;
-        QTest::newRow("picture") << "files/pics/2025/a.jpg" << false << true;
-        QTest::newRow("media folder") << "images" << true << true;
-        QTest::newRow("dot-dot inside") << "files/pics/../../x" << false << false;
-        QTest::newRow("dot part") << "files/pics/./a.jpg" << false << false;
-        QTest::newRow("absolute") << "/files/pics/a.jpg" << false << false;
-        QTest::newRow("backslash") << "files\\pics\\a.jpg" << false << false;
-        QTest::newRow("drive letter") << "C:/files/pics/a.jpg" << false << false;
-        QTest::newRow("outside the media folders") << "pipalu.ini" << false << false;
-        QTest::newRow("program") << "pipalu" << false << false;
-        QTest::newRow("database as folder") << "bbfile50.dat" << true << false;
-        QTest::newRow("prefix look-alike") << "files/picsX/a.jpg" << false << false;
-        QTest::newRow("control character") << "files/pics/a\nb.jpg" << false << false;
+        QTest::addColumn<int>("verdict");
+        for (const NameCase &c : nameCases())
+            QTest::newRow(c.title) << c.path << c.folder << int(c.verdict);
     }
-    void entryPathsThatMayBeRestored()
+    void nameRule()
     {
-        QFETCH(QString, path);
+        QFETCH(QByteArray, path);
         QFETCH(bool, folder);
-        QFETCH(bool, safe);
-        QCOMPARE(DataScope::isSafeEntryPath(path, folder), safe);
+        QFETCH(int, verdict);
+        QCOMPARE(int(DataScope::checkEntryPath(path, folder)), verdict);
+    }
+
+    // Every name the rule accepts and a media folder that is a link (photos moved to a
+    // bigger disk) come back byte for byte, through our restore and through bsdtar.
+    void everyAcceptedNameAndALinkedFolderComeBack()
+    {
+        // QTemporaryDir cannot remove names that are not UTF-8.
+        const auto removePictures = [](const QString &folder) {
+            BackupFs::removeTree(QDir(folder).filePath(QStringLiteral("files/pics")));
+        };
+        BackupFixture f;
+        auto cleanUp = qScopeGuard([&] { removePictures(f.folder()); });
+        QStringList written;
+        for (const NameCase &c : nameCases()) {
+            if (c.verdict == DataScope::PathVerdict::Accepted && !c.folder && c.path.startsWith("files/pics/")) {
+                f.writeRaw(c.path, c.path.repeated(100));
+                written.append(nameKey(c.path));
+            }
+        }
+        QTemporaryDir bigDisk;
+        const QString video = QDir(f.folder()).filePath(QStringLiteral("files/video"));
+        QVERIFY(QDir().rename(video, bigDisk.filePath(QStringLiteral("video"))));
+        QVERIFY(QFile::link(bigDisk.filePath(QStringLiteral("video")), video));
+        const auto picsBefore = treeDigest(QDir(f.folder()).filePath(QStringLiteral("files/pics")));
+        const auto videoBefore = treeDigest(video);
+        QCOMPARE(videoBefore.size(), 2); // the folder of a theme and its film
+        for (const QString &name : std::as_const(written))
+            QVERIFY2(picsBefore.contains(name.mid(QStringLiteral("files/pics/").size())), qPrintable(name));
+
+        BackupSummary summary;
+        JobControl control;
+        const JobOutcome backup = RunBackup(f.backupRequest(), control, &summary);
+        QVERIFY2(backup.ok(), qPrintable(backup.error));
+        QVERIFY(summary.omitted.isEmpty());
+        QCOMPARE(summary.files, 8 + int(written.size()));
+
+        BackupFixture other;
+        auto cleanUpOther = qScopeGuard([&] { removePictures(other.folder()); });
+        other.t.db().close();
+        RestoreJob restore(RestoreRequest{other.folder(), f.archivePath(), f.password, TempDatabase::key()});
+        const JobOutcome prepared = restore.prepare(control);
+        QVERIFY2(prepared.ok(), qPrintable(prepared.error));
+        QVERIFY(restore.commit().ok());
+        const QDir restored(other.folder());
+        QCOMPARE(treeDigest(restored.filePath(QStringLiteral("files/pics"))), picsBefore);
+        QVERIFY(!QFileInfo(restored.filePath(QStringLiteral("files/video"))).isSymLink()); // stored as a folder
+        QCOMPARE(treeDigest(restored.filePath(QStringLiteral("files/video"))), videoBefore);
+
+        const QString bsdtar = QStandardPaths::findExecutable(QStringLiteral("bsdtar"));
+        QVERIFY2(!bsdtar.isEmpty(), "bsdtar is not installed (scripts/install-deps.sh installs it)");
+        QTemporaryDir out;
+        auto cleanUpOut = qScopeGuard([&] { removePictures(out.path()); });
+        QProcess extract;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        extract.setProcessEnvironment(env);
+        extract.start(bsdtar, {QStringLiteral("-x"), QStringLiteral("--passphrase"), f.password, QStringLiteral("-C"),
+                               out.path(), QStringLiteral("-f"), f.archivePath()});
+        QVERIFY(extract.waitForFinished(60000));
+        QVERIFY2(extract.exitCode() == 0, extract.readAllStandardError().constData());
+        QCOMPARE(treeDigest(QDir(out.path()).filePath(QStringLiteral("files/pics"))), picsBefore);
+        const QString sevenZip = QStandardPaths::findExecutable(QStringLiteral("7z"));
+        if (!sevenZip.isEmpty()) {
+            QProcess test;
+            test.start(sevenZip, {QStringLiteral("t"), QStringLiteral("-p") + f.password, f.archivePath()});
+            QVERIFY(test.waitForFinished(60000));
+            QVERIFY2(test.exitCode() == 0, test.readAllStandardOutput().constData());
+        }
+    }
+
+    // What cannot be backed up is left out and named; the rest is a whole backup.
+    void omittedFilesAreNamedWithTheirReason()
+    {
+        BackupFixture f;
+        const QByteArray pics = QFile::encodeName(f.folder()) + "/files/pics/";
+        QCOMPARE(::mkfifo(pics + "pipe", 0644), 0);
+        const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray socketPath = pics + "socket";
+        QVERIFY(size_t(socketPath.size()) < sizeof address.sun_path);
+        std::memcpy(address.sun_path, socketPath.constData(), size_t(socketPath.size()));
+        QCOMPARE(::bind(sock, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+        auto closeSocket = qScopeGuard([&] { ::close(sock); });
+        QVERIFY(QFile::link(QStringLiteral("/etc"), QString::fromUtf8(pics + "link")));
+        // A photo deleted while the backup is under way.
+        const QString vanishing = QDir(f.folder()).filePath(QStringLiteral("files/onepic/20250102.jpg"));
+        JobControl control;
+        control.onProgress = [&](const JobProgress &p) {
+            if (p.phase == JobProgress::Phase::Writing)
+                QFile::remove(vanishing);
+        };
+        BackupSummary summary;
+        const JobOutcome backup = RunBackup(f.backupRequest(), control, &summary);
+        QVERIFY2(backup.ok(), qPrintable(backup.error));
+        QMap<QString, QString> omitted;
+        for (const DataScope::Omission &o : std::as_const(summary.omitted))
+            omitted.insert(DataScope::shownPath(o.path), o.reason);
+        QCOMPARE(omitted.keys(), (QStringList{QStringLiteral("files/onepic/20250102.jpg"), QStringLiteral("files/pics/link"),
+                                              QStringLiteral("files/pics/pipe"), QStringLiteral("files/pics/socket")}));
+        QVERIFY(omitted.value(QStringLiteral("files/pics/pipe")).contains(QStringLiteral("管道")));
+        QVERIFY(omitted.value(QStringLiteral("files/pics/socket")).contains(QStringLiteral("套接字")));
+        QVERIFY(omitted.value(QStringLiteral("files/pics/link")).contains(QStringLiteral("链接")));
+        QVERIFY(omitted.value(QStringLiteral("files/onepic/20250102.jpg")).contains(QStringLiteral("删除")));
+        QCOMPARE(summary.files, 7);
+        QVERIFY(summary.omissionLines().join(u'\n').contains(QStringLiteral("files/pics/pipe（")));
+
+        BackupFixture other;
+        other.t.db().close();
+        RestoreJob restore(RestoreRequest{other.folder(), f.archivePath(), f.password, TempDatabase::key()});
+        const JobOutcome prepared = restore.prepare(control);
+        QVERIFY2(prepared.ok(), qPrintable(prepared.error));
+    }
+
+    void diskAndEngineErrorsInWords_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("ENOSPC") << SystemErrorText(ENOSPC) << "磁盘空间不足";
+        QTest::newRow("EDQUOT") << SystemErrorText(EDQUOT) << "配额";
+        QTest::newRow("EIO") << SystemErrorText(EIO) << "磁盘可能已损坏";
+        QTest::newRow("EACCES") << SystemErrorText(EACCES) << "没有权限";
+        QTest::newRow("EROFS") << SystemErrorText(EROFS) << "只读";
+        QTest::newRow("an unusual errno") << SystemErrorText(EXDEV) << QString::number(EXDEV);
+        // SQLite's result codes: SQLITE_FULL 13, SQLITE_IOERR 10 and its SQLITE_IOERR_WRITE
+        // 778, SQLITE_CORRUPT 11.
+        QTest::newRow("SQLITE_FULL") << EngineErrorText(13) << "磁盘空间不足";
+        QTest::newRow("SQLITE_IOERR_WRITE") << EngineErrorText(778) << "读写磁盘时出错";
+        QTest::newRow("SQLITE_CORRUPT") << EngineErrorText(11) << "已损坏";
+        QTest::newRow("a constraint keeps its own text") << EngineErrorText(19) << "";
+    }
+    void diskAndEngineErrorsInWords()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, words);
+        if (words.isEmpty())
+            QVERIFY(text.isEmpty());
+        else
+            QVERIFY2(text.contains(words), qPrintable(text));
     }
 
     void automaticBackupsKeepTheNewestSeven()

@@ -24,6 +24,8 @@
 #include <QThread>
 #include <QToolButton>
 
+#include <sys/stat.h>
+
 // The backup menu items driven through fake services on a real database and real
 // archives; the progress window runs its job on a thread as in the program.
 class TstBackupWindows : public QObject
@@ -52,7 +54,23 @@ private Q_SLOTS:
         QCOMPARE(f.archives(), QStringList{name});
         QCOMPARE(f.fake.prompter.shown.size(), 1);
         QVERIFY(f.fake.prompter.last().contains(name));
+        QVERIFY2(f.fake.prompter.last().contains(QStringLiteral("共 8 个文件")), qPrintable(f.fake.prompter.last()));
         QCOMPARE(f.fake.prompter.shown.last().icon, Prompter::Icon::Information);
+    }
+
+    void backupThatLeftFilesOutNamesThem()
+    {
+        Fixture f;
+        QCOMPARE(::mkfifo(QFile::encodeName(QDir(f.folder()).filePath(QStringLiteral("files/pics/pipe"))).constData(), 0644), 0);
+        f.fake.files.answers.enqueue({f.target.path()});
+        f.fake.passwords.answers.enqueue(QStringLiteral("gui-pass-123"));
+        f.windows.BackupDataClick();
+        QCOMPARE(f.archives().size(), 1);
+        QCOMPARE(f.fake.prompter.shown.size(), 1);
+        const QString text = f.fake.prompter.last();
+        QVERIFY2(text.contains(QStringLiteral("有 1 个文件没有备份")) && text.contains(QStringLiteral("files/pics/pipe（")),
+                 qPrintable(text));
+        QCOMPARE(f.fake.prompter.shown.last().icon, Prompter::Icon::Warning);
     }
 
     void cancelInTheProgressWindowLeavesNoFile()

@@ -79,6 +79,27 @@ private Q_SLOTS:
         QVERIFY(run.out.contains(QStringLiteral("恢复前的数据_")));
     }
 
+    // A backup that left something out says so, names it and ends with status 4; what it
+    // holds restores.
+    void backupWithOmissionsExitsFour()
+    {
+        Fixture f;
+        const QByteArray pipe = QFile::encodeName(f.folder()) + "/files/pics/\xb1\xa6 pipe";
+        QCOMPARE(::mkfifo(pipe.constData(), 0644), 0);
+        const QString archive = f.target.filePath(QStringLiteral("cli.zip"));
+        Run run = pipalu(f.with(QStringLiteral("--backup"), archive));
+        QCOMPARE(run.status, 4);
+        QVERIFY2(run.out.contains(QStringLiteral("共 8 个文件")), qPrintable(run.out));
+        QVERIFY2(run.err.contains(QStringLiteral("有 1 个文件没有备份")), qPrintable(run.err));
+        QVERIFY2(run.err.contains(QStringLiteral("files/pics/宝 pipe（这是管道或套接字")), qPrintable(run.err));
+        ::unlink(pipe.constData());
+        run = pipalu(f.with(QStringLiteral("--backup"), f.target.filePath(QStringLiteral("again.zip"))));
+        QCOMPARE(run.status, 0);
+        f.t.db().close();
+        run = pipalu(f.with(QStringLiteral("--restore"), archive));
+        QCOMPARE(run.status, 0);
+    }
+
     void restoreRefusals()
     {
         Fixture f;
@@ -103,6 +124,21 @@ private Q_SLOTS:
         // No terminal and no password file: a clear refusal instead of a hang.
         run = pipalu({QStringLiteral("--restore"), f.archivePath(), QStringLiteral("--program-folder"), f.folder()});
         QCOMPARE(run.status, 2);
+        // An empty password file is no password either.
+        pw.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        pw.close();
+        run = pipalu(f.with(QStringLiteral("--restore"), f.archivePath()));
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.contains(QStringLiteral("是空的")), qPrintable(run.err));
+        // An archive that is not there, said in Chinese only.
+        pw.open(QIODevice::WriteOnly);
+        pw.write(f.password.toUtf8() + "\n");
+        pw.close();
+        run = pipalu(f.with(QStringLiteral("--restore"), f.target.filePath(QStringLiteral("gone.zip"))));
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("无法读取备份文件")) && run.err.contains(QStringLiteral("不存在")),
+                 qPrintable(run.err));
+        QVERIFY2(!run.err.contains(QLatin1String("Failed")), qPrintable(run.err));
         QCOMPARE(treeDigest(f.folder()), before);
     }
 
