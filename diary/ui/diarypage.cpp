@@ -20,6 +20,7 @@
 #include "widgets/appcontext.h"
 #include "widgets/clickpanel.h"
 #include "widgets/datagrid.h"
+#include "widgets/dialogplacement.h"
 #include "widgets/gridactions.h"
 
 #include <QHBoxLayout>
@@ -402,6 +403,7 @@ void DiaryPage::DBGridEh5DblClick()
 {
     if (CurrentThemeRow(m_context.dm.ADOQtupianrji).id == 0)
         return;
+    PlaceAboveProgramWindows(m_form16.get());
     m_form16->show();
     m_form16->raise();
 }
@@ -442,6 +444,7 @@ void DiaryPage::N27Click()
 
 void DiaryPage::Image37Click()
 {
+    PlaceAboveProgramWindows(m_form14.get());
     m_form14->show();
     m_form14->raise();
 }
@@ -511,4 +514,7 @@ void DiaryPage::themeModified(int id, const QString &shows)
         if (page->themeId() == id)
             page->setHeaderText(shows);
     }
+    // The floating diary names its theme too, whichever theme the sub-pages show.
+    if (TForm22 *floating = floatingDiary(); floating->holdsPage() && floating->themeId() == id)
+        floating->setThemeLine(shows);
 }
