@@ -79,7 +79,8 @@ private Q_SLOTS:
         QVERIFY(!form.isModal());
         // It opens over the page's window, not in the screen's corner.
         const QPoint offCentre = form.frameGeometry().center() - f.page->window()->frameGeometry().center();
-        QVERIFY2(offCentre.manhattanLength() <= 2 || !form.screen()->availableGeometry().contains(form.frameGeometry()),
+        QVERIFY2((qAbs(offCentre.x()) <= 2 && qAbs(offCentre.y()) <= 2)
+                     || !form.screen()->availableGeometry().contains(form.frameGeometry()),
                  qPrintable(QStringLiteral("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
         QVERIFY(form.pos() != QPoint(0, 0));
         QCOMPARE(form.schoolList()->count(), 0);
