@@ -56,6 +56,16 @@ bool openUnfinished(const QString &folder, QFile &file, QString *error)
     return false;
 }
 
+// Why a source file could not be opened, in the user's words where the cause is common.
+QString unreadable(const QFile &file)
+{
+    if (!file.exists())
+        return QStringLiteral("文件不存在");
+    if (file.error() == QFileDevice::PermissionsError || !QFileInfo(file).isReadable())
+        return QStringLiteral("没有读取这个文件的权限");
+    return file.errorString();
+}
+
 // One file of a batch; reports through control and records the outcome in report.
 class FileCopy
 {
@@ -78,9 +88,10 @@ public:
         if (entryExists(m_target))
             return Outcome::Skipped;
         QFile in(m_item.source);
-        if (QFileInfo(m_item.source).isDir() || !in.open(QIODevice::ReadOnly))
-            return fail(reason, QStringLiteral("无法读取文件 %1：%2")
-                                    .arg(m_item.source, in.isOpen() ? in.errorString() : QStringLiteral("不是文件")));
+        if (QFileInfo(m_item.source).isDir())
+            return fail(reason, QStringLiteral("无法读取文件 %1：不是文件").arg(m_item.source));
+        if (!in.open(QIODevice::ReadOnly))
+            return fail(reason, QStringLiteral("无法读取文件 %1：%2").arg(m_item.source, unreadable(in)));
         QFile out;
         QString error;
         if (!openUnfinished(m_item.folder, out, &error))
