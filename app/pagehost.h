@@ -5,6 +5,7 @@
 #include <functional>
 
 struct AppContext;
+class QScrollArea;
 
 using PageFactory = std::function<RecordPage *(AppContext &context, Shell &shell, QWidget *parent)>;
 
@@ -25,5 +26,6 @@ private:
     PageFactory m_factory;
     AppContext &m_context;
     Shell &m_shell;
+    QScrollArea *m_scroller;
     RecordPage *m_page = nullptr;
 };

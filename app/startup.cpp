@@ -141,6 +141,9 @@ bool InstallQtChineseTranslation()
 
 void ApplyApplicationLook()
 {
+    // Dates, sizes and file types in Qt's own dialogs (the file chooser's "类型" and
+    // "修改日期" columns) follow the default locale: Chinese, as the rest of the interface.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     InstallFontSubstitutions();
     if (!InstallQtChineseTranslation())
         std::fprintf(stderr, "Pipalu: Qt's Chinese translation (qtbase_zh_CN.qm) is not installed\n");

@@ -53,7 +53,7 @@ void InstallFontSubstitutions();
 /// from Qt's translations. False when the translation is not installed.
 bool InstallQtChineseTranslation();
 
-/// What every window of the program shares: the CJK font, Qt's Chinese texts and the
-/// program's icon (windows without a parent, such as the entry and alarm windows, take
-/// it from here).
+/// What every window of the program shares: the Chinese locale, the CJK font, Qt's
+/// Chinese texts and the program's icon (windows without a parent, such as the entry and
+/// alarm windows, take it from here).
 void ApplyApplicationLook();

@@ -437,8 +437,23 @@ void TForm1::ToolButton5Click()
 {
     if (m_hooks.clearLoginPassword)
         m_hooks.clearLoginPassword();
+    hideFamilyWindows();
     showHomePage();
     runLogin();
+}
+
+void TForm1::hideFamilyWindows()
+{
+    // The floating diary, the search box, the school editor and the other windows beside
+    // this one show the family's records: none stays over the login window. Each closes
+    // as when its user closes it, so unsaved diary text is asked about first; one whose
+    // text could not be saved stays open rather than lose it.
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = window->windowType();
+        if (window == this || window == m_busy || !window->isVisible() || type == Qt::Popup || type == Qt::ToolTip)
+            continue;
+        window->close();
+    }
 }
 
 void TForm1::N32Click()

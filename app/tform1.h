@@ -59,6 +59,7 @@ protected:
 
 private:
     void saveWindowGeometry();
+    void hideFamilyWindows();
     QWidget *buildTopBar();
     QWidget *buildHeader();
     void buildPages();

@@ -44,9 +44,12 @@ class FileChooser
 {
 public:
     virtual ~FileChooser() = default;
-    /// Each returns an empty result when the user cancels.
-    virtual QString openFile(QWidget *parent, const QString &caption, const QString &filter) = 0;
-    virtual QStringList openFiles(QWidget *parent, const QString &caption, const QString &filter) = 0;
+    /// Each returns an empty result when the user cancels. The open dialogs show
+    /// startFolder first.
+    virtual QString openFile(QWidget *parent, const QString &caption, const QString &startFolder,
+                             const QString &filter) = 0;
+    virtual QStringList openFiles(QWidget *parent, const QString &caption, const QString &startFolder,
+                                  const QString &filter) = 0;
     virtual QString saveFile(QWidget *parent, const QString &caption, const QString &suggestedName,
                              const QString &filter) = 0;
     virtual QString folder(QWidget *parent, const QString &caption) = 0;

@@ -212,7 +212,7 @@ qreal ImageBox::fittedScale() const
         return 1.0;
     const QSize room = maximumViewportSize();
     const qreal fit = std::min(qreal(room.width()) / m_pictureSize.width(), qreal(room.height()) / m_pictureSize.height());
-    return std::clamp(fit, kMinScale / 100.0, 1.0);
+    return std::clamp(fit, kMinScale / 100.0, kMaxScale / 100.0);
 }
 
 QSizeF ImageBox::shownSize() const
@@ -249,8 +249,13 @@ void ImageBox::updateScrollBars()
     const QSize port = viewport()->size();
     QScrollBar *h = horizontalScrollBar();
     QScrollBar *v = verticalScrollBar();
-    h->setRange(0, std::max(0, int(std::ceil(shown.width())) - port.width()));
-    v->setRange(0, std::max(0, int(std::ceil(shown.height())) - port.height()));
+    // A fitted picture fills the window along one side up to the last bit of a pixel;
+    // rounding that up would scroll by one pixel and show an empty scroll bar.
+    const auto overhang = [](qreal shownLength, int portLength) {
+        return std::max(0, int(std::ceil(shownLength - 0.01)) - portLength);
+    };
+    h->setRange(0, m_fit ? 0 : overhang(shown.width(), port.width()));
+    v->setRange(0, m_fit ? 0 : overhang(shown.height(), port.height()));
     h->setPageStep(port.width());
     v->setPageStep(port.height());
 }

@@ -35,7 +35,7 @@ public:
     /// The picture's own size, which 100 % shows.
     QSize pictureSize() const { return m_pictureSize; }
 
-    /// Fitting shrinks a picture larger than the window to fit it; smaller ones stay at 100 %.
+    /// Fitting scales the picture, larger or smaller than the window, to fill it along one side.
     void setFitToWindow(bool fit);
     bool fitToWindow() const { return m_fit; }
     /// Shows the picture at percent of its own size; fitting goes off.

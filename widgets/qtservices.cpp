@@ -1,5 +1,6 @@
 #include "widgets/qtservices.h"
 
+#include "widgets/dialogplacement.h"
 #include "widgets/openwithdialog.h"
 
 #include <QApplication>
@@ -8,9 +9,13 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QImage>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSpacerItem>
 #include <QSoundEffect>
 #include <QUrl>
 
@@ -32,12 +37,66 @@ QMessageBox::Icon toQt(Prompter::Icon icon)
     return QMessageBox::NoIcon;
 }
 
-// A box over a stay-on-top window (a full-screen slide show) must stay on top too, or
-// it can open hidden behind the window that waits for it.
-void keepAboveParent(QMessageBox &box, const QWidget *parent)
+// A box opens above every window of the program, stay-on-top ones included, or it can
+// open hidden behind the window that waits for it. It is also wide enough for its
+// caption, which the title bar would otherwise cut to "Pi…lu".
+int execAboveProgram(QMessageBox &box)
 {
-    if (parent && parent->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
-        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    PlaceAboveProgramWindows(&box, box.parentWidget());
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
+        const int captionRoom = box.fontMetrics().horizontalAdvance(box.windowTitle()) + 160;
+        grid->addItem(new QSpacerItem(captionRoom, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(),
+                      0, 1, grid->columnCount());
+    }
+    QMetaObject::invokeMethod(
+        &box,
+        [&box] {
+            box.raise();
+            box.activateWindow();
+        },
+        Qt::QueuedConnection);
+    return box.exec();
+}
+
+// A file dialog with room for its name, size, type and date columns, within the screen.
+void giveRoom(QFileDialog &dialog)
+{
+    QSize size(900, 560);
+    if (const QScreen *screen = dialog.screen())
+        size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+    dialog.resize(size);
+}
+} // namespace
+
+QString FilterWithUpperCase(const QString &filter)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.[A-Za-z0-9]+(?=[ )]|$)"));
+    QString result;
+    qsizetype from = 0;
+    for (const QRegularExpressionMatch &match : pattern.globalMatch(filter)) {
+        const QString found = match.captured();
+        result += filter.mid(from, match.capturedEnd() - from);
+        from = match.capturedEnd();
+        const QString upper = found.toUpper();
+        if (upper != found && !filter.contains(upper))
+            result += u' ' + upper;
+    }
+    return result + filter.mid(from);
+}
+
+namespace {
+QStringList execChooser(QWidget *parent, const QString &caption, const QString &startFolder, const QString &filter,
+                        QFileDialog::FileMode mode)
+{
+    QFileDialog dialog(DialogOwner(parent), caption, startFolder, FilterWithUpperCase(filter));
+    dialog.setFileMode(mode);
+    if (mode == QFileDialog::Directory)
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+    giveRoom(dialog);
+    PlaceAboveProgramWindows(&dialog, dialog.parentWidget());
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
 }
 } // namespace
 
@@ -48,34 +107,31 @@ void QtPrompter::show(QWidget *parent, const QString &text, Icon icon)
 
 void QtPrompter::showCaptioned(QWidget *parent, const QString &caption, const QString &text, Icon icon)
 {
-    QMessageBox box(toQt(icon), caption, text, QMessageBox::Ok, parent);
-    keepAboveParent(box, parent);
+    QMessageBox box(toQt(icon), caption, text, QMessageBox::Ok, DialogOwner(parent));
     box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
-    box.exec();
+    execAboveProgram(box);
 }
 
 bool QtPrompter::ask(QWidget *parent, const QString &text, Icon icon)
 {
     QMessageBox box(toQt(icon), QApplication::applicationDisplayName(), text,
-                    QMessageBox::Yes | QMessageBox::No, parent);
+                    QMessageBox::Yes | QMessageBox::No, DialogOwner(parent));
     box.button(QMessageBox::Yes)->setText(QStringLiteral("是(&Y)"));
     box.button(QMessageBox::No)->setText(QStringLiteral("否(&N)"));
     box.setDefaultButton(QMessageBox::No);
-    keepAboveParent(box, parent);
-    return box.exec() == QMessageBox::Yes;
+    return execAboveProgram(box) == QMessageBox::Yes;
 }
 
 Prompter::Answer QtPrompter::askOrCancel(QWidget *parent, const QString &text, Icon icon)
 {
     QMessageBox box(toQt(icon), QApplication::applicationDisplayName(), text,
-                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, DialogOwner(parent));
     box.button(QMessageBox::Yes)->setText(QStringLiteral("是(&Y)"));
     box.button(QMessageBox::No)->setText(QStringLiteral("否(&N)"));
     box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
     box.setDefaultButton(QMessageBox::Cancel);
     box.setEscapeButton(QMessageBox::Cancel);
-    keepAboveParent(box, parent);
-    switch (box.exec()) {
+    switch (execAboveProgram(box)) {
     case QMessageBox::Yes:
         return Answer::Yes;
     case QMessageBox::No:
@@ -85,25 +141,34 @@ Prompter::Answer QtPrompter::askOrCancel(QWidget *parent, const QString &text, I
     }
 }
 
-QString QtFileChooser::openFile(QWidget *parent, const QString &caption, const QString &filter)
+QString QtFileChooser::openFile(QWidget *parent, const QString &caption, const QString &startFolder,
+                               const QString &filter)
 {
-    return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
+    return execChooser(parent, caption, startFolder, filter, QFileDialog::ExistingFile).value(0);
 }
 
-QStringList QtFileChooser::openFiles(QWidget *parent, const QString &caption, const QString &filter)
+QStringList QtFileChooser::openFiles(QWidget *parent, const QString &caption, const QString &startFolder,
+                                     const QString &filter)
 {
-    return QFileDialog::getOpenFileNames(parent, caption, QString(), filter);
+    return execChooser(parent, caption, startFolder, filter, QFileDialog::ExistingFiles);
 }
 
 QString QtFileChooser::saveFile(QWidget *parent, const QString &caption, const QString &suggestedName,
                                 const QString &filter)
 {
-    return QFileDialog::getSaveFileName(parent, caption, suggestedName, filter);
+    QFileDialog dialog(DialogOwner(parent), caption, suggestedName, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    giveRoom(dialog);
+    PlaceAboveProgramWindows(&dialog, dialog.parentWidget());
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
 }
 
 QString QtFileChooser::folder(QWidget *parent, const QString &caption)
 {
-    return QFileDialog::getExistingDirectory(parent, caption);
+    return execChooser(parent, caption, QString(), QString(), QFileDialog::Directory).value(0);
 }
 
 QtSoundPlayer::QtSoundPlayer()
@@ -136,10 +201,12 @@ void QtClipboard::setImage(const QImage &image)
 
 bool QtColorChooser::chooseColor(QWidget *parent, const QString &caption, QColor *colour)
 {
-    const QColor chosen = QColorDialog::getColor(colour->isValid() ? *colour : QColor(Qt::black), parent, caption);
-    if (!chosen.isValid())
+    QColorDialog dialog(colour->isValid() ? *colour : QColor(Qt::black), DialogOwner(parent));
+    dialog.setWindowTitle(caption);
+    PlaceAboveProgramWindows(&dialog, dialog.parentWidget());
+    if (dialog.exec() != QDialog::Accepted || !dialog.selectedColor().isValid())
         return false;
-    *colour = chosen;
+    *colour = dialog.selectedColor();
     return true;
 }
 
@@ -160,6 +227,7 @@ bool XdgDesktop::openWithDefault(const QString &path)
 
 bool XdgDesktop::openWithChosen(QWidget *parent, const QString &path)
 {
-    OpenWithDialog dialog(path, parent);
+    OpenWithDialog dialog(path, DialogOwner(parent));
+    PlaceAboveProgramWindows(&dialog, dialog.parentWidget());
     return dialog.exec() != QDialog::Accepted || dialog.launch();
 }

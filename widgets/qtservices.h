@@ -18,11 +18,17 @@ public:
     Answer askOrCancel(QWidget *parent, const QString &text, Icon icon) override;
 };
 
+/// A file dialog filter that also matches the upper-case names cameras write: "*.jpg"
+/// becomes "*.jpg *.JPG" (file dialogs on Linux may match names with their letter case).
+QString FilterWithUpperCase(const QString &filter);
+
 class QtFileChooser final : public FileChooser
 {
 public:
-    QString openFile(QWidget *parent, const QString &caption, const QString &filter) override;
-    QStringList openFiles(QWidget *parent, const QString &caption, const QString &filter) override;
+    QString openFile(QWidget *parent, const QString &caption, const QString &startFolder,
+                     const QString &filter) override;
+    QStringList openFiles(QWidget *parent, const QString &caption, const QString &startFolder,
+                          const QString &filter) override;
     QString saveFile(QWidget *parent, const QString &caption, const QString &suggestedName,
                      const QString &filter) override;
     QString folder(QWidget *parent, const QString &caption) override;

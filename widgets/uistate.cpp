@@ -1,5 +1,7 @@
 #include "widgets/uistate.h"
 
+#include "base/services.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -45,16 +47,35 @@ void RememberSplitter(QSplitter *splitter, const QString &key)
                      [splitter, key] { SetUiStateValue(key, splitter->saveState()); });
 }
 
-QString StartFolder(const QString &key)
+QString StartFolder(const QString &key, FirstFolder first)
 {
     const QString last = UiStateValue(key).toString();
     if (!last.isEmpty() && QFileInfo(last).isDir())
         return last;
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+    const QString standard = QStandardPaths::writableLocation(
+        first == FirstFolder::Pictures ? QStandardPaths::PicturesLocation : QStandardPaths::DocumentsLocation);
+    return !standard.isEmpty() && QFileInfo(standard).isDir() ? standard : QDir::homePath();
 }
 
 void RememberFolder(const QString &key, const QString &chosenFile)
 {
     SetUiStateValue(key, QFileInfo(chosenFile).absolutePath());
+}
+
+QString OpenFileRemembered(FileChooser &files, QWidget *parent, const QString &caption, const QString &filter,
+                           const QString &key, FirstFolder first)
+{
+    const QString chosen = files.openFile(parent, caption, StartFolder(key, first), filter);
+    if (!chosen.isEmpty())
+        RememberFolder(key, chosen);
+    return chosen;
+}
+
+QStringList OpenFilesRemembered(FileChooser &files, QWidget *parent, const QString &caption, const QString &filter,
+                                const QString &key, FirstFolder first)
+{
+    const QStringList chosen = files.openFiles(parent, caption, StartFolder(key, first), filter);
+    if (!chosen.isEmpty())
+        RememberFolder(key, chosen.first());
+    return chosen;
 }

@@ -12,6 +12,7 @@
 #include "storage/datamodule.h"
 #include "widgets/appcontext.h"
 #include "widgets/recordpage.h"
+#include "widgets/uistate.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -141,8 +142,9 @@ void BackupWindows::deleteOldData()
 void BackupWindows::restoreFromArchive()
 {
     QWidget *parent = m_shell.window();
-    const QString archive = m_context.files().openFile(parent, QStringLiteral("选择要恢复的备份文件"),
-                                                       QStringLiteral("Pipalu备份 (*.zip)"));
+    const QString archive = OpenFileRemembered(m_context.files(), parent, QStringLiteral("选择要恢复的备份文件"),
+                                                QStringLiteral("Pipalu备份 (*.zip)"), QStringLiteral("open/backups"),
+                                                FirstFolder::Documents);
     if (archive.isEmpty())
         return;
     const std::optional<QString> password = m_context.services.passwords->password(parent, QStringLiteral("输入备份密码"));

@@ -1,5 +1,7 @@
 #include "backup/ui/passworddialog.h"
 
+#include "widgets/dialogplacement.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -66,7 +68,8 @@ void PasswordDialog::updateState()
 
 std::optional<QString> QtPasswordPrompter::newPassword(QWidget *parent, const QString &caption, int minimumLength)
 {
-    PasswordDialog dialog(PasswordDialog::Mode::New, caption, minimumLength, parent);
+    PasswordDialog dialog(PasswordDialog::Mode::New, caption, minimumLength, DialogOwner(parent));
+    PlaceAboveProgramWindows(&dialog, dialog.parentWidget());
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.password();
@@ -74,7 +77,8 @@ std::optional<QString> QtPasswordPrompter::newPassword(QWidget *parent, const QS
 
 std::optional<QString> QtPasswordPrompter::password(QWidget *parent, const QString &caption)
 {
-    PasswordDialog dialog(PasswordDialog::Mode::Existing, caption, 1, parent);
+    PasswordDialog dialog(PasswordDialog::Mode::Existing, caption, 1, DialogOwner(parent));
+    PlaceAboveProgramWindows(&dialog, dialog.parentWidget());
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.password();

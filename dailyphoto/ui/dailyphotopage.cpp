@@ -17,6 +17,7 @@
 #include "widgets/babyselector.h"
 #include "widgets/picturedecoder.h"
 #include "widgets/transitionview.h"
+#include "widgets/uistate.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -553,7 +554,8 @@ void DailyPhotoPage::N35Click()
     const QDate day = activeDay();
     if (!day.isValid())
         return;
-    const QString source = m_context.files().openFile(m_shell.window(), QStringLiteral("替换图片"), DailyPhotoFilter());
+    const QString source = OpenFileRemembered(m_context.files(), m_shell.window(), QStringLiteral("替换图片"),
+                                                DailyPhotoFilter(), kPictureFolderKey);
     if (source.isEmpty())
         return;
     QString fileName;
@@ -585,8 +587,9 @@ void DailyPhotoPage::N39Click()
     const QString path = photoPathOn(activeDay());
     if (path.isEmpty())
         return;
-    // false also stands for a chooser the user cancelled, so it is no failure to report.
-    m_context.services.desktop->openWithChosen(m_shell.window(), path);
+    // A cancelled choice answers true: false is a chosen program that did not start.
+    sayIfNotOpened(m_context.services.desktop->openWithChosen(m_shell.window(), path),
+                   QStringLiteral("无法用所选的程序打开文件：%1"), path);
 }
 
 void DailyPhotoPage::sayIfNotOpened(bool opened, const QString &message, const QString &path)

@@ -3,6 +3,7 @@
 #include "base/clock.h"
 #include "dailyphoto/dailyphotos.h"
 #include "widgets/appcontext.h"
+#include "widgets/uistate.h"
 
 #include <QDateEdit>
 
@@ -27,7 +28,8 @@ void TForm23::RzBitBtn1Click()
         m_context.prompter().show(this, QStringLiteral("该日期的照片已存在，不能再添加"), Prompter::Icon::Error);
         return;
     }
-    const QString source = m_context.files().openFile(this, QStringLiteral("选择图片"), DailyPhotoFilter());
+    const QString source = OpenFileRemembered(m_context.files(), this, QStringLiteral("选择图片"), DailyPhotoFilter(),
+                                                kPictureFolderKey);
     if (source.isEmpty())
         return;
     QString error;

@@ -383,7 +383,8 @@ void DiaryEditor::BtnInsertImageClick()
 {
     if (m_themeId == 0)
         return;
-    const QString path = m_context.files().openFile(window(), QStringLiteral("插入图片"), pictureFilter());
+    const QString path = OpenFileRemembered(m_context.files(), window(), QStringLiteral("插入图片"), pictureFilter(),
+                                                 kPictureFolderKey);
     if (!path.isEmpty())
         insertPicture(path);
 }
@@ -392,7 +393,8 @@ void DiaryEditor::BtnMonthViewClick()
 {
     if (m_themeId == 0)
         return;
-    const QString path = m_context.files().openFile(window(), QStringLiteral("插入对象"), QStringLiteral("所有文件 (*)"));
+    const QString path = OpenFileRemembered(m_context.files(), window(), QStringLiteral("插入对象"),
+                                                 QStringLiteral("所有文件 (*)"), kPictureFolderKey);
     if (path.isEmpty())
         return;
     // Only pictures can be embedded in a page that other word processors read back.

@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QFontComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QSpinBox>
 #include <QTextBlock>
 #include <QTextList>
@@ -132,7 +133,11 @@ void DiaryFormatBar::addFontBoxes()
     m_size->setAccessibleName(QStringLiteral("大小"));
     m_size->setRange(0, 1638); // RTF keeps sizes in half-points of 16 bits
     m_size->setValue(10);
+    // A click lands on the box's text part as often as on its arrows: both apply the size.
     m_size->installEventFilter(this);
+    m_sizeText = m_size->findChild<QLineEdit *>();
+    if (m_sizeText)
+        m_sizeText->installEventFilter(this);
     addWidget(m_size);
     connect(m_font, &QComboBox::textActivated, this,
             Guarded([this](const QString &family) { RzFontComboBox1Change(family); }));
@@ -195,9 +200,10 @@ void DiaryFormatBar::cxSpinEdit1Click()
 
 bool DiaryFormatBar::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_size && m_size->isEnabled()) {
+    if ((watched == m_size || (watched == m_sizeText && m_sizeText)) && m_size->isEnabled()) {
         // A click on the box (its arrows step first) or Enter applies the size; typing alone does not.
         if (event->type() == QEvent::MouseButtonRelease) {
+            m_size->interpretText();
             Guarded(this, &DiaryFormatBar::cxSpinEdit1Click)();
         } else if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(event)->key();

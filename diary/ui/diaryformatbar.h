@@ -7,6 +7,7 @@
 class ColorChooser;
 class DiaryTextEdit;
 class QFontComboBox;
+class QLineEdit;
 class QSpinBox;
 
 // RzToolbar2 of the diary editors: font, size, bold, italic, underline, text and
@@ -55,6 +56,7 @@ private:
     ColorChooser *m_colours;
     QFontComboBox *m_font = nullptr; // RzFontComboBox1
     QSpinBox *m_size = nullptr;      // cxSpinEdit1
+    QLineEdit *m_sizeText = nullptr; // its text part
     QAction *m_bold = nullptr;       // RichEditBold1
     QAction *m_italic = nullptr;     // RichEditItalic1
     QAction *m_underline = nullptr;  // RichEditUnderline1

@@ -21,6 +21,7 @@
 #include "widgets/appcontext.h"
 #include "widgets/clickpanel.h"
 #include "widgets/datagrid.h"
+#include "widgets/dialogplacement.h"
 #include "widgets/gridactions.h"
 
 #include <QHBoxLayout>
@@ -426,6 +427,7 @@ void DiaryPage::DBGridEh5DblClick()
 {
     if (CurrentThemeRow(m_context.dm.ADOQtupianrji).id == 0)
         return;
+    PlaceAboveProgramWindows(m_form16.get());
     m_form16->show();
     m_form16->raise();
 }
@@ -466,6 +468,7 @@ void DiaryPage::N27Click()
 
 void DiaryPage::Image37Click()
 {
+    PlaceAboveProgramWindows(m_form14.get());
     m_form14->show();
     m_form14->raise();
 }
@@ -535,4 +538,7 @@ void DiaryPage::themeModified(int id, const QString &shows)
         if (page->themeId() == id)
             page->setHeaderText(shows);
     }
+    // The floating diary names its theme too, whichever theme the sub-pages show.
+    if (TForm22 *floating = floatingDiary(); floating->holdsPage() && floating->themeId() == id)
+        floating->setThemeLine(shows);
 }

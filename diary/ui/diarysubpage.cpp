@@ -39,7 +39,10 @@ DiarySubPage::~DiarySubPage()
 
 DiaryTextEdit *DiarySubPage::editorInUse() const
 {
-    return m_form22->holdsPage() ? m_form22->editor() : m_editor->textEdit();
+    if (m_form22->holdsPage())
+        return m_form22->themeId() != 0 ? m_form22->editor() : nullptr;
+    // An editor that shows no theme has no page to put anything into.
+    return m_editor->themeId() != 0 ? m_editor->textEdit() : nullptr;
 }
 
 bool DiarySubPage::themeAboutToChange()

@@ -109,11 +109,12 @@ void TForm19::PicShowClick()
         m_transitionDue = false;
         m_PicShow->stop();
         setHint(kStoppedHint);
-    } else {
+    } else if (m_PicShow->hasPicture() || m_reading != 0) {
         m_playing = true;
         setHint(kPlayingHint);
         transitionWhenReady();
     }
+    // Nothing readable was found: there is nothing to resume, and the hint stays stopped.
 }
 
 void TForm19::PicShowDblClick()

@@ -42,11 +42,16 @@ int TForm22::themeId() const
     return m_editor->themeId();
 }
 
+void TForm22::setThemeLine(const QString &themeLine)
+{
+    m_themeLine->setText(themeLine);
+    m_themeLine->setCursorPosition(0);
+}
+
 void TForm22::open(int themeId, const QString &fileName, const QString &themeLine)
 {
     m_editor->openPage(themeId, fileName);
-    m_themeLine->setText(themeLine);
-    m_themeLine->setCursorPosition(0);
+    setThemeLine(themeLine);
     show();
     raise();
     activateWindow();

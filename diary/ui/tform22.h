@@ -31,6 +31,8 @@ public:
     /// Takes the page fileName (empty: none yet) of themeId, shows themeLine above the
     /// text and shows the window.
     void open(int themeId, const QString &fileName, const QString &themeLine);
+    /// The line above the text that names the theme, after the theme or its category changed.
+    void setThemeLine(const QString &themeLine);
 
 Q_SIGNALS:
     /// The window has closed: the page of themeId is fileName as last saved (empty when

@@ -9,6 +9,7 @@
 #include "widgets/busywindow.h"
 #include "widgets/icons.h"
 #include "widgets/recordpage.h"
+#include "widgets/uistate.h"
 
 #include <QAction>
 #include <QDir>
@@ -247,7 +248,9 @@ void ThemeMediaPage::addFiles()
         prompter.show(m_shell.window(), QStringLiteral("正在复制文件，请等复制完成后再试"), Prompter::Icon::Information);
         return;
     }
-    const QStringList chosen = m_context.files().openFiles(m_shell.window(), m_texts.addCaption, m_texts.addFilter);
+    const QString &folderKey = mediaKind() == ThemeMedia::Videos ? kVideoFolderKey : kPictureFolderKey;
+    const QStringList chosen = OpenFilesRemembered(m_context.files(), m_shell.window(), m_texts.addCaption,
+                                                    m_texts.addFilter, folderKey);
     if (chosen.isEmpty())
         return;
     const int id = themeId();

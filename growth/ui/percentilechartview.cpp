@@ -64,6 +64,16 @@ double niceStep(double span)
     return 12;
 }
 
+double roundStep(double rough)
+{
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    for (const double factor : {1.0, 2.0, 5.0}) {
+        if (factor * power >= rough)
+            return factor * power;
+    }
+    return 10.0 * power;
+}
+
 } // namespace
 
 PercentileChartView::PercentileChartView(GrowthChart which, const QString &objectName, QWidget *parent)
@@ -113,6 +123,9 @@ void PercentileChartView::setCurves(const GrowthCurves &curves, const QDate &bir
     fitAxes(curves.bands, curves.points);
     addBands(curves.bands, m_lastMonth);
     addChild(curves.points);
+    // Attaching a series fits the axes to that series' own points: the ranges fitted to
+    // everything shown are set again once every series is in.
+    applyRanges();
 }
 
 void PercentileChartView::clearSeries()
@@ -187,8 +200,8 @@ void PercentileChartView::addChild(const QList<CurvePoint> &points)
         const CurvePoint &p = points[i];
         if (!drawn(p)) {
             // Kept inside the chart, at its edge, so that the mark is seen.
-            const double y = qBound(m_axisY->min(), p.value, m_axisY->max());
-            const double x = qBound(m_axisX->min(), p.ageMonths, m_axisX->max());
+            const double y = qBound(m_valueRange.first, p.value, m_valueRange.second);
+            const double x = qBound(0.0, p.ageMonths, m_lastMonth);
             m_wrongMarkers->append(x, y);
             m_implausible.append(i);
             continue;
@@ -220,8 +233,6 @@ void PercentileChartView::fitAxes(const QList<PercentileBand> &bands, const QLis
     }
     // Room for the child's next months; two years when there is no point yet.
     m_lastMonth = lastAge < 0 ? 24.0 : qMax(12.0, std::ceil((lastAge + 1.0) / 6.0) * 6.0);
-    m_axisX->setRange(0, m_lastMonth);
-    m_axisX->setTickInterval(niceStep(m_lastMonth));
 
     double low = std::numeric_limits<double>::max();
     double high = std::numeric_limits<double>::lowest();
@@ -243,9 +254,21 @@ void PercentileChartView::fitAxes(const QList<PercentileBand> &bands, const QLis
         low = m_which == GrowthChart::Height ? 40 : 2;
         high = m_which == GrowthChart::Height ? 90 : 15;
     }
+    // Round steps (1, 2 or 5 times a power of ten) close around what is shown, so that
+    // the bands fill the plot.
     const double pad = qMax((high - low) * 0.05, 0.5);
-    m_axisY->setRange(qMax(0.0, low - pad), high + pad);
-    m_axisY->applyNiceNumbers();
+    low = qMax(0.0, low - pad);
+    high += pad;
+    const double step = roundStep((high - low) / 6);
+    m_valueRange = {std::floor(low / step) * step, std::ceil(high / step) * step};
+    m_axisY->setTickCount(int(std::lround((m_valueRange.second - m_valueRange.first) / step)) + 1);
+}
+
+void PercentileChartView::applyRanges()
+{
+    m_axisX->setRange(0, m_lastMonth);
+    m_axisX->setTickInterval(niceStep(m_lastMonth));
+    m_axisY->setRange(m_valueRange.first, m_valueRange.second);
 }
 
 void PercentileChartView::showNotice(const GrowthCurves &curves)

@@ -2,6 +2,7 @@
 
 #include "growth/growthcurves.h"
 
+#include <QPair>
 #include <QWidget>
 
 class QAbstractSeries;
@@ -49,6 +50,7 @@ private:
     void addBands(const QList<PercentileBand> &bands, double lastMonth);
     void addChild(const QList<CurvePoint> &points);
     void fitAxes(const QList<PercentileBand> &bands, const QList<CurvePoint> &points);
+    void applyRanges();
     void attach(QAbstractSeries *series, bool inLegend);
     void showNotice(const GrowthCurves &curves);
     QString textOf(const CurvePoint &point) const;
@@ -67,4 +69,5 @@ private:
     QScatterSeries *m_markers = nullptr;
     QScatterSeries *m_wrongMarkers = nullptr;
     double m_lastMonth = 24.0;
+    QPair<double, double> m_valueRange{0.0, 1.0}; // fitted to the bands and points shown
 };

@@ -194,6 +194,12 @@ void VaccinePlanView::fillTable()
         m_table->item(r, StateColumn)->setForeground(stateColour(d.state));
         m_table->item(r, VaccineColumn)->setToolTip(d.row.vaccine);
     }
+    // Wide enough for the longest entry ("出生时(24小时内)") and the title: nothing cut.
+    for (int c = 0; c < RemarkColumn; ++c) {
+        const int least = m_table->columnWidth(c);
+        m_table->resizeColumnToContents(c);
+        m_table->setColumnWidth(c, qMax(least, m_table->columnWidth(c)));
+    }
     m_summary->setText(m_plan.doses.isEmpty()
                            ? QString()
                            : QStringLiteral("已接种 %1 剂，待接种 %2 剂，即将到期 %3 剂，已逾期 %4 剂")

@@ -179,8 +179,9 @@ QList<double> BarChartView::barValues() const
 QStringList BarChartView::legendTexts() const
 {
     QStringList texts;
-    for (const QBarSet *set : m_series->barSets())
-        texts.append(set->label());
+    const QList<QBarSet *> sets = m_series->barSets();
+    for (int i = 0; i < sets.size(); ++i)
+        texts.append(m_labels.value(i) + m_legendNameSuffix + u' ' + sets.at(i)->label());
     return texts;
 }
 

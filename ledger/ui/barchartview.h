@@ -25,7 +25,10 @@ public:
 
     QStringList barLabels() const { return m_labels; }
     QList<double> barValues() const;
+    /// Each bar's legend entry: its name and its value ("3日 25.5").
     QStringList legendTexts() const;
+    /// What follows a bar label to name it in the legend ("日" after a bare day number).
+    void setLegendNameSuffix(const QString &suffix) { m_legendNameSuffix = suffix; }
     QColor barColor(int bar) const;
 
     /// How a value reads on its mark and in the legend: cents at most, no trailing zeros.
@@ -45,5 +48,6 @@ private:
     QCategoryAxis *m_axisX;
     QValueAxis *m_axisY;
     QStringList m_labels;
+    QString m_legendNameSuffix;
     QList<QRectF> m_legendEntries;
 };

@@ -65,6 +65,7 @@ ExpenseChartsPanel::ExpenseChartsPanel(TDM &dm, std::function<int()> babyId, QWi
 {
     setObjectName(QStringLiteral("ExpenseChartsPanel"));
     FillMonthItems(m_dayChartMonth);
+    m_dayChart->setLegendNameSuffix(QStringLiteral("日")); // its bars are labelled with the bare day
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(buildTotals());

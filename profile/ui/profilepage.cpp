@@ -14,6 +14,7 @@
 #include "widgets/gridactions.h"
 #include "widgets/icons.h"
 #include "widgets/modepair.h"
+#include "widgets/uistate.h"
 
 #include <QAbstractItemDelegate>
 #include <QComboBox>
@@ -370,9 +371,9 @@ void ProfilePage::Image10DblClick()
         warnAboutName(QStringLiteral("请先填写姓名并保存"));
         return;
     }
-    const QString chosen = m_context.files().openFile(
-        this, QStringLiteral("选择头像图片"),
-        QStringLiteral("图片文件 (*.jpg *.jpeg *.png *.bmp *.gif);;所有文件 (*)"));
+    const QString chosen = OpenFileRemembered(
+        m_context.files(), this, QStringLiteral("选择头像图片"),
+        QStringLiteral("图片文件 (*.jpg *.jpeg *.png *.bmp *.gif);;所有文件 (*)"), kPictureFolderKey);
     if (chosen.isEmpty())
         return;
     // Decoded first, at the size it is shown at, so that a file that is no picture never

@@ -140,7 +140,8 @@ void AwardBar::jiangzhuang1DblClick(int number)
     const GradeKey key = m_recordKey();
     if (!recordReady(key))
         return;
-    const QString chosen = m_context.files().openFile(this, QStringLiteral("选择奖状图片"), pictureFilter());
+    const QString chosen = OpenFileRemembered(m_context.files(), this, QStringLiteral("选择奖状图片"), pictureFilter(),
+                                              kPictureFolderKey);
     if (chosen.isEmpty())
         return;
     // A file that is no picture never becomes an award.
@@ -206,10 +207,11 @@ void AwardBar::N1Click()
 void AwardBar::N2Click()
 {
     const int number = m_menuSlot;
-    const QString name = m_form9->askAwardName(true);
+    const GradeKey key = m_recordKey();
+    const QString shown = AwardField(1, ReadGradeColumn(m_context.dm, key, awardColumn(number)));
+    const QString name = m_form9->askAwardName(true, shown);
     if (name.isEmpty())
         return;
-    const GradeKey key = m_recordKey();
     const QString old = ReadGradeColumn(m_context.dm, key, awardColumn(number));
     if (old.trimmed().isEmpty() || !WriteAward(m_context.dm, key, number, AwardValue(name, AwardField(2, old)))) {
         recordLost();

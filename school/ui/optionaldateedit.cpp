@@ -3,6 +3,7 @@
 #include "base/clock.h"
 #include "base/dateformats.h"
 
+#include <QCalendarWidget>
 #include <QKeyEvent>
 
 namespace {
@@ -67,10 +68,14 @@ void OptionalDateEdit::keyPressEvent(QKeyEvent *event)
 
 void OptionalDateEdit::mousePressEvent(QMouseEvent *event)
 {
-    // The calendar opens on today, not on the stand-in date.
-    if (isEmpty())
-        startFromToday();
+    // A click alone leaves an empty field empty; the calendar it opens shows today's
+    // month, not the stand-in date, until a day is picked.
+    const bool wasEmpty = isEmpty();
     QDateEdit::mousePressEvent(event);
+    if (wasEmpty && calendarWidget() && calendarWidget()->isVisible()) {
+        const QDate today = appClock().today();
+        calendarWidget()->setCurrentPage(today.year(), today.month());
+    }
 }
 
 void OptionalDateEdit::startFromToday()

@@ -3,8 +3,8 @@
 #include <QDateEdit>
 
 // A date field that may be left empty: it then shows nothing and date() reads as an
-// invalid date. Delete empties it; a click, a step or a key in an empty field starts
-// from today.
+// invalid date. Delete empties it; a step or a key in an empty field starts from today,
+// and its calendar opens on today's month.
 class OptionalDateEdit : public QDateEdit
 {
     Q_OBJECT

@@ -7,6 +7,7 @@
 #include "school/ui/tform8.h"
 #include "storage/datamodule.h"
 #include "widgets/appcontext.h"
+#include "widgets/dialogplacement.h"
 #include "widgets/icons.h"
 #include "widgets/recordpage.h"
 
@@ -136,10 +137,14 @@ QToolButton *TForm7::addButton(const QString &name, const QString &text, void (T
 
 void TForm7::open()
 {
-    if (isVisible())
+    if (isVisible()) {
         FormShow();
-    else
+    } else {
+        if (!m_placed)
+            CentreOver(this, &m_page); // later openings keep where the user left it
+        m_placed = true;
         show();
+    }
     raise();
     activateWindow();
 }

@@ -78,4 +78,5 @@ private:
     QList<QLineEdit *> m_captions;
     QList<QLabel *> m_markers;
     std::unique_ptr<TForm8> m_form8;
+    bool m_placed = false;
 };

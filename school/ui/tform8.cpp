@@ -3,6 +3,7 @@
 #include "base/toplevel.h"
 #include "school/schoolrecords.h"
 #include "widgets/appcontext.h"
+#include "widgets/dialogplacement.h"
 #include "widgets/recordpage.h"
 
 #include <QGroupBox>
@@ -36,7 +37,8 @@ TForm8::TForm8(AppContext &context)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_question);
     layout->addWidget(group);
-    setMinimumWidth(m_question->fontMetrics().horizontalAdvance(QStringLiteral("汉")) * 30);
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
+    m_question->setMinimumWidth(m_question->fontMetrics().horizontalAdvance(QStringLiteral("汉")) * 28);
 
     connect(m_delete, &QPushButton::clicked, this, Guarded(this, &TForm8::BitBtn1Click));
     ClearImeNames(this);
@@ -46,6 +48,11 @@ bool TForm8::confirmDelete(int babyId, const QString &name)
 {
     m_babyId = babyId;
     m_name = name;
+    // Sized for the question about this school before it shows: a size taken before
+    // the text was set squeezes the entry box and cuts the button.
+    FormShow();
+    adjustSize();
+    PlaceAboveProgramWindows(this);
     return exec() == QDialog::Accepted;
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/toplevel.h"
 #include "widgets/appcontext.h"
+#include "widgets/dialogplacement.h"
 #include "widgets/recordpage.h"
 
 #include <QCloseEvent>
@@ -44,10 +45,12 @@ TForm9::TForm9(AppContext &context)
     ClearImeNames(this);
 }
 
-QString TForm9::askAwardName(bool closable)
+QString TForm9::askAwardName(bool closable, const QString &current)
 {
     m_closable = closable;
+    m_current = current;
     setWindowFlag(Qt::WindowCloseButtonHint, closable);
+    PlaceAboveProgramWindows(this);
     exec();
     return m_awardName;
 }
@@ -62,7 +65,8 @@ void TForm9::showEvent(QShowEvent *event)
 void TForm9::FormShow()
 {
     m_awardName.clear();
-    m_edit->clear();
+    m_edit->setText(m_current); // a rename starts from the name it changes
+    m_edit->selectAll();
     m_edit->setFocus();
 }
 

@@ -16,8 +16,9 @@ public:
     explicit TForm9(AppContext &context);
 
     /// Shows the dialog modally; closable gives it its close button (Escape then cancels
-    /// too). Returns AwardName: the name, or an empty text when cancelled.
-    QString askAwardName(bool closable);
+    /// too). The box starts with current (the name a rename changes). Returns AwardName:
+    /// the name, or an empty text when cancelled.
+    QString askAwardName(bool closable, const QString &current = QString());
     QString AwardName() const { return m_awardName; }
     bool isClosable() const { return m_closable; }
 
@@ -39,5 +40,6 @@ private:
     QLineEdit *m_edit;
     QPushButton *m_ok;
     QString m_awardName;
+    QString m_current;
     bool m_closable = true;
 };

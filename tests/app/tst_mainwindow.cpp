@@ -3,6 +3,7 @@
 #include "app/tform1.h"
 #include "diary/ui/diaryeditor.h"
 #include "diary/ui/diarytextedit.h"
+#include "diary/ui/tform22.h"
 #include "storage/database.h"
 #include "storage/programlayout.h"
 #include "storage/datamodule.h"
@@ -11,6 +12,7 @@
 #include "tests/support/fakeservices.h"
 #include "widgets/clickpanel.h"
 #include "widgets/icons.h"
+#include "widgets/qtservices.h"
 #include "widgets/uistate.h"
 #include "widgets/recordpage.h"
 
@@ -23,12 +25,15 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPushButton>
 #include <QImage>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 // The main window driven through fake services on a real encrypted database.
 class TstMainWindow : public QObject
@@ -42,7 +47,7 @@ class TstMainWindow : public QObject
         std::unique_ptr<StartUp> app;
         QStringList hookCalls;
 
-        explicit Fixture(bool withDatabase = true)
+        explicit Fixture(bool withDatabase = true, Prompter *prompter = nullptr)
         {
             SetProgramFolderForTesting(dir.path());
             QDir(dir.path()).mkpath(QStringLiteral("pics"));
@@ -56,7 +61,10 @@ class TstMainWindow : public QObject
                 CreateDatabase(dir.filePath(QStringLiteral("bbfile50.dat")),
                                InstallationSettings::defaultDatabasePassword(), &error);
             }
-            app = std::make_unique<StartUp>(fakes.services());
+            Services services = fakes.services();
+            if (prompter)
+                services.prompter = prompter;
+            app = std::make_unique<StartUp>(services);
             app->createWindows();
             ShellHooks &hooks = form().hooks();
             hooks.showLogin = [this] { hookCalls.append(QStringLiteral("login:") + form().currentPageName()); };
@@ -182,6 +190,40 @@ private Q_SLOTS:
         QVERIFY(f.fakes.prompter.shown.isEmpty());
     }
 
+    // The floating diary stays on top of the other windows; the exit question, asked by the
+    // real message boxes, opens above it and is answered, rather than hidden beneath it.
+    void theExitQuestionOpensAboveTheFloatingDiary()
+    {
+        QtPrompter boxes;
+        Fixture f(true, &boxes);
+        f.form().setTrayAvailable(true);
+        f.form().show();
+        TForm22 floating(f.app->context());
+        floating.show();
+        floating.activateWindow();
+        QVERIFY(floating.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+
+        QString asked;
+        bool onTop = false;
+        QWidget *over = nullptr;
+        QTimer answer;
+        answer.callOnTimeout([&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            asked = box->text();
+            onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            over = box->parentWidget();
+            box->button(QMessageBox::No)->click();
+        });
+        answer.start(20);
+        f.form().exitProgram();
+        QCOMPARE(asked, QStringLiteral("真的要退出Pipalu吗？"));
+        QVERIFY(onTop);
+        QCOMPARE(over, &f.form());
+        QVERIFY(f.form().isVisible());
+    }
+
     void closeWithoutATrayMinimisesInstead()
     {
         Fixture f;
@@ -206,6 +248,43 @@ private Q_SLOTS:
         QTest::mouseClick(f.form().findChild<QWidget *>(QStringLiteral("ToolButton3")), Qt::LeftButton); // 首页
         QCOMPARE(f.form().currentPageName(), QStringLiteral("tsNev10"));
         QVERIFY(!looksSelected(f.panel("nev4")));
+    }
+
+    // 注销 leaves no window of the family's records over the login window.
+    void logoutClosesTheWindowsBesideTheMainWindow()
+    {
+        Fixture f;
+        f.form().show();
+        TForm22 floating(f.app->context());
+        floating.show();
+        QWidget searchBox(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+        searchBox.show();
+        QTest::mouseClick(f.form().findChild<QWidget *>(QStringLiteral("ToolButton5")), Qt::LeftButton);
+        QVERIFY(!floating.isVisible());
+        QVERIFY(!searchBox.isVisible());
+        QVERIFY(f.form().isVisible());
+        QCOMPARE(f.hookCalls.last(), QStringLiteral("login:tsNev10"));
+    }
+
+    // On a 1280×800 screen every page fits in the main window: a page taller than the
+    // room scrolls inside it, the window never grows past the screen.
+    void noPageGrowsTheMainWindowPastASmallScreen()
+    {
+        Fixture f;
+        const QSize screen(1280, 800);
+        f.form().resize(1280, 740); // maximised under a desktop panel and a title bar
+        f.form().show();
+        for (int n = 1; n <= 10; ++n) {
+            const QString name = QStringLiteral("tsNev%1").arg(n);
+            f.form().showPage(name);
+            QApplication::processEvents();
+            QVERIFY2(f.form().height() <= 740 && f.form().width() <= screen.width(),
+                     qPrintable(QStringLiteral("%1: %2×%3").arg(name).arg(f.form().width()).arg(f.form().height())));
+            const QSize least = f.form().minimumSizeHint().expandedTo(f.form().minimumSize());
+            QVERIFY2(least.height() <= 740 && least.width() <= screen.width(),
+                     qPrintable(QStringLiteral("%1 needs %2×%3").arg(name).arg(least.width()).arg(least.height())));
+        }
+        QVERIFY(f.fakes.prompter.shown.isEmpty());
     }
 
     void goingToTheTrayPutsEverySavedRecordIntoTheDatabaseFile()
@@ -412,6 +491,18 @@ private Q_SLOTS:
         QCalendarWidget calendar;
         calendar.ensurePolished();
         QCOMPARE(calendar.locale().monthName(1), QStringLiteral("一月"));
+    }
+
+    // The file chooser's type and date columns follow the default locale: Chinese for the
+    // whole program, whatever the desktop's.
+    void theProgramsLocaleIsChinese()
+    {
+        ApplyApplicationLook();
+        QCOMPARE(QLocale().language(), QLocale::Chinese);
+        QCOMPARE(QLocale().territory(), QLocale::China);
+        const QString folder = QMimeDatabase().mimeTypeForName(QStringLiteral("inode/directory")).comment();
+        QVERIFY2(folder == QStringLiteral("文件夹"), qPrintable(folder));
+        QVERIFY(!QLocale().toString(QDate(2026, 12, 16), QLocale::ShortFormat).contains(QStringLiteral("Dec")));
     }
 
     void windowsWithoutAParentCarryTheProgramsIcon()

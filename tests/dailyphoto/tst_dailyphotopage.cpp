@@ -503,14 +503,15 @@ private Q_SLOTS:
         QCOMPARE(f.fake.desktop.chosen, QStringList{photo});
         QVERIFY(f.fake.prompter.shown.isEmpty());
 
-        // Nothing could be started: the user is told, except for a chooser that may have
-        // been cancelled.
+        // Nothing could be started, the chosen program included (a cancelled chooser is
+        // no failure, and the seam says so): the user is told each time.
         f.fake.desktop.programsStart = false;
         for (const char *name : {"N37", "N38", "N39"})
             f.entry(name)->trigger();
         QCOMPARE(f.fake.prompter.texts(),
                  (QStringList{QStringLiteral("无法打开文件夹：%1").arg(QDir::toNativeSeparators(QDir::cleanPath(Media::onePicRoot()))),
-                              QStringLiteral("无法打开文件：%1").arg(QDir::toNativeSeparators(photo))}));
+                              QStringLiteral("无法打开文件：%1").arg(QDir::toNativeSeparators(photo)),
+                              QStringLiteral("无法用所选的程序打开文件：%1").arg(QDir::toNativeSeparators(photo))}));
     }
 };
 

@@ -267,9 +267,14 @@ private Q_SLOTS:
         QTest::keyClicks(size, QStringLiteral("24"));
         QTest::keyClick(size, Qt::Key_Return);
         QCOMPARE(f.formatAt(2).fontPointSize(), 24.0);
+        // A click on the box's text part, where the user typed, applies it as well.
+        size->selectAll();
+        QTest::keyClicks(size, QStringLiteral("16"));
+        QTest::mouseClick(size->findChild<QLineEdit *>(), Qt::LeftButton);
+        QCOMPARE(f.formatAt(2).fontPointSize(), 16.0);
         size->setValue(0);
         QTest::mouseClick(size, Qt::LeftButton);
-        QCOMPARE(f.formatAt(2).fontPointSize(), 24.0);
+        QCOMPARE(f.formatAt(2).fontPointSize(), 16.0);
 
         Q_EMIT font->textActivated(QStringLiteral("黑体"));
         QCOMPARE(f.formatAt(1).fontFamilies().toStringList(), QStringList{QStringLiteral("黑体")});
@@ -279,7 +284,7 @@ private Q_SLOTS:
         QCOMPARE(size->value(), 10);
         f.caretAt(2);
         QCOMPARE(font->currentText(), QStringLiteral("黑体"));
-        QCOMPARE(size->value(), 24);
+        QCOMPARE(size->value(), 16);
     }
 
     void paragraphCommands()

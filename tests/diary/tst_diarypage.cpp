@@ -298,6 +298,15 @@ private Q_SLOTS:
         QVERIFY(f.page->newThemeDialog()->isVisible());
         QVERIFY(f.page->newThemeDialog()->isModal());
         f.page->newThemeDialog()->close();
+
+        // With the search box open, which stays on top, the modal theme dialog opens above it.
+        QTest::mouseClick(search, Qt::LeftButton);
+        QVERIFY(form18->isVisible());
+        QTest::mouseClick(f.find<QLabel>(QStringLiteral("Image37")), Qt::LeftButton);
+        QVERIFY(f.page->newThemeDialog()->isVisible());
+        QVERIFY(f.page->newThemeDialog()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        f.page->newThemeDialog()->close();
+        form18->close();
     }
 };
 

@@ -176,6 +176,9 @@ private Q_SLOTS:
         QCOMPARE(f.fake.prompter.shown.size(), 2);
         QVERIFY(f.fake.files.captions.isEmpty());
         QVERIFY(!diary->floatingDiary()->isVisible() && !diary->emoticonPicker()->isVisible());
+        // A picker still open from an earlier theme puts nothing into an editor without one.
+        diary->emoticonPicker()->cxImage1Click(0);
+        QVERIFY(Pictures(*edit->document()).isEmpty());
     }
 
     void switchingThemesWithUnsavedText_data()

@@ -209,6 +209,11 @@ private Q_SLOTS:
         QCOMPARE(parent, &show);
         QVERIFY(!show.isPlaying());
         QVERIFY(show.isVisible()); // a double-click still closes it
+        // A click has nothing to resume: the show does not claim to play.
+        auto *view = show.findChild<TransitionView *>();
+        QTest::mouseClick(view, Qt::LeftButton);
+        QVERIFY(!show.isPlaying());
+        QCOMPARE(view->toolTip(), QStringLiteral("已停止播放幻灯片"));
     }
 };
 

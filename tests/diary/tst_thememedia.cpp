@@ -1,3 +1,4 @@
+#include "base/installation.h"
 #include "diary/rtf/pagepictures.h"
 #include "diary/thumbnailcache.h"
 #include "diary/thumbnails.h"
@@ -5,10 +6,12 @@
 #include "diary/ui/tform19.h"
 #include "diary/ui/tform20.h"
 #include "tests/diary/mediapagefixture.h"
+#include "widgets/uistate.h"
 
 #include <QMutex>
 #include <QPushButton>
 #include <QSemaphore>
+#include <QStandardPaths>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextImageFormat>
@@ -244,6 +247,30 @@ private Q_SLOTS:
         QCOMPARE(f.pictureList()->count(), 2);
         QVERIFY(f.fake.prompter.last().contains(QStringLiteral("IMG_2.JPG")));
         QCOMPARE(f.fake.prompter.shown.last().icon, Prompter::Icon::Information);
+    }
+
+    // The open dialogs start in the user's pictures folder, never in the program folder,
+    // and then where the last file of the same kind came from.
+    void addingStartsInThePicturesFolderThenInTheLastFolderUsed()
+    {
+        SetUiStateValue(kPictureFolderKey, QVariant());
+        SetUiStateValue(kVideoFolderKey, QVariant());
+        const QString standard = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        const QString pictures = QFileInfo(standard).isDir() ? standard : QDir::homePath();
+        Fixture f;
+        f.addPictureTheme(QStringLiteral("春游"), 10, QString(), {}, 0);
+        f.open();
+        f.show(0);
+        QDir(f.card.path()).mkdir(QStringLiteral("DCIM"));
+        f.fake.files.answers.enqueue({f.onCard(QStringLiteral("DCIM/IMG_1.JPG"))});
+        QTest::mouseClick(f.find<QToolButton>(QStringLiteral("SpeedButton21")), Qt::LeftButton);
+        f.pictures()->copyJob().waitForFinished();
+        QTest::mouseClick(f.find<QToolButton>(QStringLiteral("SpeedButton21")), Qt::LeftButton); // cancelled
+        f.videos()->findChild<QToolButton *>(QStringLiteral("SpeedButton22"))->click(); // videos: a folder of their own
+        const QString dcim = f.card.filePath(QStringLiteral("DCIM"));
+        QCOMPARE(f.fake.files.startFolders, (QStringList{pictures, dcim, pictures}));
+        QCOMPARE(StartFolder(kPictureFolderKey, FirstFolder::Pictures), dcim); // kept for the next run
+        QVERIFY(!pictures.startsWith(ProgramFolder()));
     }
 
     void theFlagIsSetOnlyWhenFilesArrive()

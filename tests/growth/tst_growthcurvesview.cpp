@@ -74,6 +74,11 @@ private Q_SLOTS:
         // The age axis is in months, not one step per record.
         QCOMPARE(height->ageAxis()->min(), 0.0);
         QVERIFY(height->ageAxis()->max() >= drawn.last().x());
+        // The value axis fits the bands and heights shown (about 45 to 100 cm), so that the
+        // bands fill the plot; the implausible 300 cm does not stretch it.
+        const QValueAxis *values = height->valueAxis();
+        QVERIFY2(values->min() >= 40 && values->max() <= 110,
+                 qPrintable(QStringLiteral("%1..%2").arg(values->min()).arg(values->max())));
 
         QCOMPARE(height->implausiblePositions().size(), 1);
         QVERIFY(height->implausibleTooltipOf(0).contains(QStringLiteral("数值不合理")));

@@ -76,6 +76,13 @@ private Q_SLOTS:
         // Born in 2023: the DTaP doses before 2025 follow the programme then in force.
         QCOMPARE(f.dose(QStringLiteral("DTaP-1")).due, QDate(2024, 3, 1));
         QVERIFY(f.view()->summary()->text().contains(QStringLiteral("已接种 1 剂")));
+        // No entry of the columns before the remarks is cut ("出生时(24小时内)" included).
+        for (int c = 0; c + 1 < table->columnCount(); ++c) {
+            for (int r = 0; r < table->rowCount(); ++r) {
+                const int needed = table->fontMetrics().horizontalAdvance(table->item(r, c)->text());
+                QVERIFY2(table->columnWidth(c) > needed, qPrintable(table->item(r, c)->text()));
+            }
+        }
 
         // A dose given by a record is neither recorded again nor marked by hand.
         QVERIFY(f.view()->selectDose(QStringLiteral("HepB-1")));

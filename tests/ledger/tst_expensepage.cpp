@@ -68,7 +68,8 @@ private Q_SLOTS:
         QCOMPARE(day->barLabels(), numbers(1, 29)); // February of a leap year
         QCOMPARE(day->barValues().at(19), 10.0);
         QCOMPARE(day->barValues().at(0), 30.0);
-        QCOMPARE(day->legendTexts().at(0), QStringLiteral("30"));
+        QCOMPARE(day->legendTexts().at(0), QStringLiteral("1日 30")); // which day, and its sum
+        QCOMPARE(day->legendTexts().at(19), QStringLiteral("20日 10"));
         QVERIFY(day->barColor(0) != day->barColor(1));
         QCOMPARE(f.caption(QStringLiteral("RzPanel119")), ChartTotalText(40));
         auto *month = f.find<BarChartView>(QStringLiteral("Chart2"));

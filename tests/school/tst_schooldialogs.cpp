@@ -4,6 +4,8 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 using namespace SchoolData;
@@ -71,9 +73,16 @@ private Q_SLOTS:
     {
         SchoolPageFixture f;
         f.open();
+        f.page->window()->move(40, 30);
         TForm7 &form = openForm7(f);
         QVERIFY(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QVERIFY(!form.isModal());
+        // It opens over the page's window, not in the screen's corner.
+        const QPoint offCentre = form.frameGeometry().center() - f.page->window()->frameGeometry().center();
+        QVERIFY2((qAbs(offCentre.x()) <= 2 && qAbs(offCentre.y()) <= 2)
+                     || !form.screen()->availableGeometry().contains(form.frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
+        QVERIFY(form.pos() != QPoint(0, 0));
         QCOMPARE(form.schoolList()->count(), 0);
         QCOMPARE(form.nameEdit()->text(), QString());
         QCOMPARE(form.gradeCountBox()->currentText(), QStringLiteral("1"));
@@ -242,6 +251,13 @@ private Q_SLOTS:
             QVERIFY2(text.contains(QStringLiteral("&lt;b&gt;小学&lt;/b&gt;")), qPrintable(text));
             QVERIFY2(text.contains(QStringLiteral("]吗？相关的参数将全部被删除，且不可恢复")), qPrintable(text));
             QCOMPARE(dialog->windowTitle(), QStringLiteral("删除操作"));
+            // Sized for the question, and above the school editor, which stays on top.
+            auto *form8 = static_cast<TForm8 *>(dialog);
+            const QLabel *question = form8->question();
+            QVERIFY(question->height() >= question->heightForWidth(question->width()));
+            QVERIFY(form8->confirmation()->height() >= form8->confirmation()->sizeHint().height());
+            QVERIFY(form8->deleteButton()->width() >= form8->deleteButton()->sizeHint().width());
+            QVERIFY(dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
             dialog->reject();
         });
         click(form, "SpeedButton11");

@@ -39,14 +39,15 @@ struct Schools
     }
 };
 
-// Answers the award-name dialog with name once it opens; closable says how it must open.
-void answerName(ModalDriver &driver, const QString &name, bool closable)
+// Answers the award-name dialog with name once it opens; closable says how it must open
+// and offered what its box starts with (a new award: nothing; a rename: the old name).
+void answerName(ModalDriver &driver, const QString &name, bool closable, const QString &offered = QString())
 {
-    driver.expect(QStringLiteral("Form9"), [name, closable](QDialog *dialog) {
+    driver.expect(QStringLiteral("Form9"), [name, closable, offered](QDialog *dialog) {
         auto *form = static_cast<TForm9 *>(dialog);
         QCOMPARE(form->isClosable(), closable);
         QCOMPARE(form->windowFlags().testFlag(Qt::WindowCloseButtonHint), closable);
-        QCOMPARE(form->nameEdit()->text(), QString());
+        QCOMPARE(form->nameEdit()->text(), offered);
         form->nameEdit()->setText(name);
         form->okButton()->click();
     });
@@ -185,6 +186,9 @@ private Q_SLOTS:
         QCOMPARE(fields->startDate()->nullableDate(), QDate(2024, 2, 26));
         QVERIFY(fields->endDate()->isEmpty());
         QCOMPARE(f.page->CurrentSemester(), 2);
+        // A click into the empty date alone gives it no date to be saved.
+        QTest::mouseClick(fields->endDate(), Qt::LeftButton, {}, QPoint(6, fields->endDate()->height() / 2));
+        QVERIFY(fields->endDate()->isEmpty());
     }
 
     void gradesAndSemestersReloadAsTheUserExpects()
@@ -373,14 +377,19 @@ private Q_SLOTS:
 
         // Rename keeps the file; a name with a blank and a quote reads back whole.
         ModalDriver driver;
-        answerName(driver, QStringLiteral("小 \"画家\""), true);
+        answerName(driver, QStringLiteral("小 \"画家\""), true, QStringLiteral("三好学生"));
         f.menu(3, "N2");
         QCOMPARE(storedAward(f, 3, key), QStringLiteral("\"小 \"\"画家\"\"\",20110601093015.jpg"));
         QCOMPARE(f.slot(3)->caption(), QStringLiteral("小 \"画家\""));
-        // A cancelled rename changes nothing.
-        driver.expect(QStringLiteral("Form9"), [](QDialog *dialog) { dialog->reject(); });
+        // A cancelled rename changes nothing; the box starts with the name it would change.
+        QString offered;
+        driver.expect(QStringLiteral("Form9"), [&offered](QDialog *dialog) {
+            offered = static_cast<TForm9 *>(dialog)->nameEdit()->text();
+            dialog->reject();
+        });
         f.menu(3, "N2");
         QCOMPARE(AwardField(1, storedAward(f, 3, key)), QStringLiteral("小 \"画家\""));
+        QCOMPARE(offered, QStringLiteral("小 \"画家\""));
 
         // Save as: a proposed name made fit for a file, the picture copied whole.
         QTemporaryDir outside;

@@ -98,6 +98,7 @@ private Q_SLOTS:
         QCOMPARE(report.skipped, QStringList{QStringLiteral("IMG_0002.JPG")});
         QCOMPARE(report.failed.size(), 3);
         QVERIFY(report.failed.at(0).reason.contains(QStringLiteral("missing.jpg")));
+        QVERIFY2(report.failed.at(0).reason.endsWith(QStringLiteral("：文件不存在")), qPrintable(report.failed.at(0).reason));
         QVERIFY(report.failed.at(1).reason.contains(QStringLiteral("不是文件")));
         QVERIFY(report.failed.at(2).reason.contains(QStringLiteral("不存在")));
         QVERIFY(!report.cancelled);

@@ -71,9 +71,18 @@ public:
     QQueue<QStringList> answers; // each call takes one answer; empty list: cancelled
     QStringList captions;
     QStringList suggestedNames; // what each save dialog proposed
+    QStringList startFolders;   // where each open dialog started
 
-    QString openFile(QWidget *, const QString &caption, const QString &) override { return take(caption).value(0); }
-    QStringList openFiles(QWidget *, const QString &caption, const QString &) override { return take(caption); }
+    QString openFile(QWidget *, const QString &caption, const QString &startFolder, const QString &) override
+    {
+        startFolders.append(startFolder);
+        return take(caption).value(0);
+    }
+    QStringList openFiles(QWidget *, const QString &caption, const QString &startFolder, const QString &) override
+    {
+        startFolders.append(startFolder);
+        return take(caption);
+    }
     QString saveFile(QWidget *, const QString &caption, const QString &suggestedName, const QString &) override
     {
         suggestedNames.append(suggestedName);

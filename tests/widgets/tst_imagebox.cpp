@@ -53,15 +53,20 @@ class TstImageBox : public QObject
     QTemporaryDir m_dir;
 
 private Q_SLOTS:
-    void fitsLargePicturesAndLeavesSmallOnesAtActualSize_data()
+    // Fitting scales the picture to whatever fits, up as well as down; a picture that fills
+    // the window to the last fraction of a pixel leaves no scroll bar.
+    void fitsPicturesToTheWindow_data()
     {
         QTest::addColumn<QSize>("picture");
         QTest::addColumn<int>("fitted");
         QTest::newRow("wide, bound by width") << QSize(2000, 1000) << 25;
         QTest::newRow("tall, bound by height") << QSize(600, 1200) << 25;
-        QTest::newRow("small, not enlarged") << QSize(100, 50) << 100;
+        QTest::newRow("small, enlarged") << QSize(100, 50) << 500;
+        QTest::newRow("small, enlarged to the height") << QSize(200, 150) << 200;
+        QTest::newRow("landscape, rounding") << QSize(4032, 3023) << 10;
+        QTest::newRow("landscape, rounding up") << QSize(3000, 1799) << 17;
     }
-    void fitsLargePicturesAndLeavesSmallOnesAtActualSize()
+    void fitsPicturesToTheWindow()
     {
         QFETCH(QSize, picture);
         QFETCH(int, fitted);
@@ -73,6 +78,7 @@ private Q_SLOTS:
         QVERIFY(QRectF(b.box.viewport()->rect()).contains(area));
         QCOMPARE(area.center(), QRectF(b.box.viewport()->rect()).center());
         QCOMPARE(b.box.horizontalScrollBar()->maximum(), 0);
+        QCOMPARE(b.box.verticalScrollBar()->maximum(), 0);
     }
 
     void percentScaleScrollsAndKeepsTheMiddle()

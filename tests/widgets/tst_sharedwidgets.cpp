@@ -3,12 +3,18 @@
 #include "widgets/clickpanel.h"
 #include "widgets/datagrid.h"
 #include "widgets/modepair.h"
+#include "widgets/qtservices.h"
 #include "widgets/recordpage.h"
 #include "widgets/settingcontrols.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QHeaderView>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QWheelEvent>
 
 class TstSharedWidgets : public QObject
@@ -127,6 +133,83 @@ private Q_SLOTS:
                           Qt::NoScrollPhase, false);
         QApplication::sendEvent(&combo, &wheel);
         QCOMPARE(combo.currentIndex(), 0);
+    }
+
+    void filtersAlsoMatchUpperCaseNames_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("widened");
+        QTest::newRow("one kind") << QStringLiteral("图片 (*.jpg *.png)") << QStringLiteral("图片 (*.jpg *.JPG *.png *.PNG)");
+        QTest::newRow("several kinds")
+            << QStringLiteral("All (*.gif *.jpg);;Bitmaps (*.bmp)")
+            << QStringLiteral("All (*.gif *.GIF *.jpg *.JPG);;Bitmaps (*.bmp *.BMP)");
+        QTest::newRow("already both") << QStringLiteral("图片 (*.jpg *.JPG)") << QStringLiteral("图片 (*.jpg *.JPG)");
+        QTest::newRow("every file") << QStringLiteral("所有文件 (*)") << QStringLiteral("所有文件 (*)");
+    }
+    void filtersAlsoMatchUpperCaseNames()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, widened);
+        QCOMPARE(FilterWithUpperCase(filter), widened);
+    }
+
+    // The real open dialog shows the folder it was asked to start in, names written in
+    // capitals (cameras'), its columns with room, and comes above a window on top.
+    void theRealFileChooserStartsWhereAskedAboveEveryWindow()
+    {
+        QTemporaryDir dir;
+        QWidget onTop(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+        onTop.show();
+        QString folder;
+        QStringList filters;
+        QSize size;
+        bool above = false;
+        QTimer look;
+        look.callOnTimeout([&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            folder = dialog->directory().absolutePath();
+            filters = dialog->nameFilters();
+            size = dialog->size();
+            above = dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            dialog->reject();
+        });
+        look.start(20);
+        QtFileChooser chooser;
+        QCOMPARE(chooser.openFile(nullptr, QStringLiteral("选择图片"), dir.path(), QStringLiteral("图片 (*.jpg)")),
+                 QString());
+        QCOMPARE(folder, QDir(dir.path()).absolutePath());
+        QCOMPARE(filters, QStringList{QStringLiteral("图片 (*.jpg *.JPG)")});
+        const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size() * 9 / 10;
+        QCOMPARE(size, QSize(900, 560).boundedTo(room));
+        QVERIFY(above);
+    }
+
+    // A message box comes above a window that stays on top, and its caption has room in
+    // the title bar ("Pipalu", not "Pi…lu").
+    void messageBoxesComeAboveEveryWindowWithTheirCaptionWhole()
+    {
+        QApplication::setApplicationDisplayName(QStringLiteral("Pipalu"));
+        QWidget onTop(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+        onTop.show();
+        int width = 0;
+        bool above = false;
+        QTimer look;
+        look.callOnTimeout([&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            width = box->width();
+            above = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            box->accept();
+        });
+        look.start(20);
+        QtPrompter prompter;
+        prompter.show(nullptr, QStringLiteral("好"), Prompter::Icon::None);
+        QVERIFY(above);
+        QVERIFY2(width >= QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("Pipalu")) + 150,
+                 qPrintable(QString::number(width)));
     }
 };
 
