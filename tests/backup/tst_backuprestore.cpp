@@ -311,7 +311,7 @@ private Q_SLOTS:
         QTest::newRow("archive swapped after its check") << "swapped" << "与备份时不一致";
         QTest::newRow("another program's encrypted zip") << "foreign-encrypted" << "不是Pipalu的备份文件";
         QTest::newRow("not a zip at all") << "text" << "不是Pipalu的备份文件";
-        QTest::newRow("archive not there") << "absent" << "文件或文件夹不存在";
+        QTest::newRow("archive not there") << "absent" << "找不到备份文件";
         QTest::newRow("database under another key") << "other-key" << "备份密码打不开其中的数据库";
         QTest::newRow("entry unpacks beyond its listed size") << "bomb" << "解压后比备份时记下的大小（1 KB）大";
     }

@@ -136,8 +136,7 @@ private Q_SLOTS:
         pw.close();
         run = pipalu(f.with(QStringLiteral("--restore"), f.target.filePath(QStringLiteral("gone.zip"))));
         QCOMPARE(run.status, 1);
-        QVERIFY2(run.err.contains(QStringLiteral("无法读取备份文件")) && run.err.contains(QStringLiteral("不存在")),
-                 qPrintable(run.err));
+        QVERIFY2(run.err.contains(QStringLiteral("找不到备份文件")), qPrintable(run.err));
         QVERIFY2(!run.err.contains(QLatin1String("Failed")), qPrintable(run.err));
         QCOMPARE(treeDigest(f.folder()), before);
     }
