@@ -1,5 +1,6 @@
 #include "dailyphoto/dailyphotos.h"
 
+#include "base/regularfile.h"
 #include "storage/datamodule.h"
 #include "storage/filecopy.h"
 #include "storage/mediafiles.h"
@@ -125,6 +126,35 @@ void stepDone(DailyPhotoStep step)
         stepHook()(step);
 }
 
+// The names a change may leave behind if the program ends half-way: written down (and
+// flushed to disk) before the change writes a file, removed once it is over. The next
+// start removes those of them that no row names, and never any other file.
+QString pendingListPath()
+{
+    return QDir(Media::onePicRoot()).filePath(QStringLiteral(".pipalu-dailyphoto-pending"));
+}
+
+bool notePending(const QStringList &names, QString *error)
+{
+    QFile list(pendingListPath());
+    if (!list.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || list.write(names.join(u'\n').toUtf8() + '\n') < 0 || !list.flush() || ::fsync(list.handle()) != 0)
+        return fail(error, QStringLiteral("无法在 %1 中写入文件：%2")
+                               .arg(QDir::toNativeSeparators(Media::onePicRoot()), list.errorString()));
+    return true;
+}
+
+void clearPending()
+{
+    QFile::remove(pendingListPath());
+}
+
+// Clears the list of pending names when a change ends, however it ends.
+struct PendingNames
+{
+    ~PendingNames() { clearPending(); }
+};
+
 /// Gives the photo's file a second name, newName, never replacing an entry: a hard link,
 /// or a copy where the file system has none. The old name stays until the row has moved.
 bool secondName(const QString &oldName, const QString &newName, QString *error)
@@ -235,6 +265,9 @@ bool AddDailyPhoto(TDM &dm, int babyId, const QDate &day, const QString &source,
     if (!problem.isEmpty())
         return fail(error, problem);
     const QString name = FreeDailyPhotoName(dm, day, extensionOf(source));
+    if (!notePending({name}, error))
+        return false;
+    const PendingNames pending;
     if (!copyNew(source, name, error))
         return false;
     stepDone(DailyPhotoStep::FileWritten);
@@ -276,6 +309,9 @@ bool ChangeDailyPhotoDate(TDM &dm, int babyId, const QDate &from, const QDate &t
     // names a file that exists. Another row naming the file (stored before names were
     // kept apart) keeps the old name.
     const bool shared = otherRowNames(dm, photo.fileName, photo.id);
+    if (!notePending(shared ? QStringList{newName} : QStringList{newName, photo.fileName}, error))
+        return false;
+    const PendingNames pending;
     if (!(shared ? copyNew(DailyPhotoPath(photo.fileName), newName, error)
                  : secondName(photo.fileName, newName, error)))
         return false;
@@ -317,6 +353,9 @@ bool ReplaceDailyPhoto(TDM &dm, int babyId, const QDate &day, const QString &sou
         return true;
     }
     const QString name = FreeDailyPhotoName(dm, day, extension);
+    if (!notePending({name}, error))
+        return false;
+    const PendingNames pending;
     if (!copyNew(source, name, error))
         return false;
     try {
@@ -335,22 +374,25 @@ bool ReplaceDailyPhoto(TDM &dm, int babyId, const QDate &day, const QString &sou
 
 int RemoveOrphanDailyPhotos(TDM &dm)
 {
-    QSet<QString> named;
-    Query &q = dm.ADOQcommon;
-    q.setSql(QStringLiteral("select fn from onepic"));
-    q.open();
-    for (q.first(); !q.eof(); q.next())
-        named.insert(q.text(QStringLiteral("fn")).trimmed().toCaseFolded());
-    q.close();
-    int removed = 0;
     const QDir folder(Media::onePicRoot());
+    int removed = 0;
     for (const QFileInfo &entry : folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        const QString name = entry.fileName();
-        const bool orphan = (isDailyPhotoName(name) && !named.contains(name.toCaseFolded()))
-                            || Media::isUnfinishedCopyName(name);
-        if (orphan && !entry.isDir() && QFile::remove(entry.filePath()))
+        if (Media::isUnfinishedCopyName(entry.fileName()) && QFile::remove(entry.filePath()))
             ++removed;
     }
+    QFile list(pendingListPath());
+    if (!list.open(QIODevice::ReadOnly))
+        return removed;
+    QStringList pending = QString::fromUtf8(list.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    list.close();
+    for (const QString &name : std::as_const(pending)) {
+        // Only a plain name of the folder, made as photos are named, that no row holds.
+        if (!isDailyPhotoName(name) || !Media::fileNameProblem(name).isEmpty())
+            continue;
+        if (!otherRowNames(dm, name, 0) && IsRegularFile(DailyPhotoPath(name)) && QFile::remove(DailyPhotoPath(name)))
+            ++removed;
+    }
+    clearPending();
     return removed;
 }
 

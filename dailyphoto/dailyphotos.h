@@ -65,9 +65,10 @@ bool ChangeDailyPhotoDate(TDM &dm, int babyId, const QDate &from, const QDate &t
 bool ReplaceDailyPhoto(TDM &dm, int babyId, const QDate &day, const QString &source, QString *fileName,
                        QString *error);
 
-/// Removes the files of files/onepic/ that are named as photos are ("yyyymmdd", maybe
-/// "_n", maybe an extension) but that no row names, and unfinished copies: what a
-/// program ended half-way through a change leaves. Run at start, before any change.
+/// Removes what a program ended half-way through a change of files/onepic/ left: the
+/// names that change had written down as pending and that no row names, and unfinished
+/// copies. Files the program did not write are never touched (a database put back from
+/// an older copy leaves newer photos in place). Run at start, before any change.
 /// Returns how many files went.
 int RemoveOrphanDailyPhotos(TDM &dm);
 

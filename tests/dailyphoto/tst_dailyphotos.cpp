@@ -270,16 +270,23 @@ private Q_SLOTS:
         QCOMPARE(files, named);
     }
 
-    void theStartRemovesOnlyOurOwnNamesThatNoRowHolds()
+    void theStartRemovesOnlyWhatACutShortChangeLeft()
     {
         PhotoFixture f;
         f.addRow(f.ming, kDay, QStringLiteral("20110503.JPG"));
         for (const char *name : {"20110503.jpg", "20110504_2.bmp", "20110505", "notes.txt", "IMG_1.jpg",
                                  ".pipalu-1a2b.part"})
             f.addFile(QString::fromLatin1(name), Qt::red);
-        QCOMPARE(RemoveOrphanDailyPhotos(f.t.dm), 3);
+        // What a change cut short had written down; 20110505 is a photo no change was
+        // making (a database put back from an older copy does not name it) and stays.
+        QFile pending(QDir(Media::onePicRoot()).filePath(QStringLiteral(".pipalu-dailyphoto-pending")));
+        QVERIFY(pending.open(QIODevice::WriteOnly));
+        pending.write("20110504_2.bmp\n20110503.jpg\nnotes.txt\n../20110506.jpg\n");
+        pending.close();
+        QCOMPARE(RemoveOrphanDailyPhotos(f.t.dm), 2);
         QCOMPARE(QDir(Media::onePicRoot()).entryList(QDir::Files | QDir::Hidden),
-                 (QStringList{QStringLiteral("20110503.jpg"), QStringLiteral("IMG_1.jpg"), QStringLiteral("notes.txt")}));
+                 (QStringList{QStringLiteral("20110503.jpg"), QStringLiteral("20110505"), QStringLiteral("IMG_1.jpg"),
+                              QStringLiteral("notes.txt")}));
     }
 
     void replaceNeverTouchesAnotherBabysFile()
