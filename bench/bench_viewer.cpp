@@ -122,6 +122,7 @@ void BM_OpenPhotoFitted(benchmark::State &state)
         QElapsedTimer step;
         step.start();
         shown->box.loadFile(photo24());
+        shown->box.waitForPicture(); // read on a worker, at the screen's size
         reading += step.restart();
         shown->box.viewport()->repaint();
         painting += step.elapsed();
