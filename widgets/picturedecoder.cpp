@@ -1,7 +1,5 @@
 #include "widgets/picturedecoder.h"
 
-#include "storage/picturereader.h"
-
 #include <QCoreApplication>
 #include <QMutex>
 #include <QThreadPool>
@@ -26,12 +24,10 @@ struct PictureDecoder::Shared
     QMutex mutex;
     QWaitCondition idle;
     std::optional<Job> waiting; // one at most: a newer request replaces it
-    quint64 wanted = 0;         // the only ticket still answered
+    quint64 wanted = 0;         // the only ticket still answered (and read on)
     bool reading = false;
     PictureDecoder *owner = nullptr; // null once the decoder is gone
-    Reader reader = [](const QString &path, const QSize &bound, QString *error) {
-        return ReadPicture(path, bound, error);
-    };
+    Reader reader = ReadPictureUntil;
 };
 
 PictureDecoder::PictureDecoder(QObject *parent)
@@ -89,7 +85,11 @@ void PictureDecoder::readWaiting(const std::shared_ptr<Shared> &shared)
             reader = shared->reader;
         }
         QString error;
-        const QImage image = reader(job.path, job.bound, &error);
+        const ReadingStopped stopped = [&shared, ticket = job.ticket] {
+            const QMutexLocker lock(&shared->mutex);
+            return shared->wanted != ticket;
+        };
+        const QImage image = reader(job.path, job.bound, stopped, &error);
         const QMutexLocker lock(&shared->mutex);
         // Superseded or cancelled meanwhile, or the window gone: nobody wants it.
         if (shared->owner && job.ticket == shared->wanted) {

@@ -5,6 +5,8 @@
 #include <QSize>
 #include <QString>
 
+#include "storage/picturereader.h"
+
 #include <functional>
 #include <memory>
 
@@ -12,27 +14,30 @@
 // data says; each answer comes back on the owner's thread as decoded(). Windows use it
 // to keep the window's thread free while a large photo is read. One picture is read at
 // a time: a new request takes the place of one still waiting, and only the newest
-// request is answered. A decoder that goes away (its window closed) waits for nothing:
-// a picture still being read is finished on the worker and dropped.
+// request is answered: a picture being read for an older one stops at its next read
+// from the file. A decoder that goes away (its window closed) waits for nothing: the
+// picture still being read ends on the worker and is dropped.
 class PictureDecoder : public QObject
 {
     Q_OBJECT
 
 public:
-    /// Reads one file; a null image and error when it cannot be read.
-    using Reader = std::function<QImage(const QString &path, const QSize &bound, QString *error)>;
+    /// Reads one file, ending early once stopped() says so; a null image and error when
+    /// it cannot be read.
+    using Reader = std::function<QImage(const QString &path, const QSize &bound, const ReadingStopped &stopped,
+                                        QString *error)>;
 
     explicit PictureDecoder(QObject *parent = nullptr);
     ~PictureDecoder() override;
 
-    /// Replaces the reader (ReadPicture); set before the first request.
+    /// Replaces the reader (ReadPictureUntil); set before the first request.
     void setReader(Reader reader);
 
     /// Starts reading path and returns the number of its answer; the requests made
     /// before are not answered any more.
     quint64 request(const QString &path, const QSize &bound);
-    /// Forgets every request made so far: a picture waiting is not read, and the answer
-    /// of the one being read is dropped.
+    /// Forgets every request made so far: a picture waiting is not read, and the one
+    /// being read stops.
     void cancel();
     /// Whether an answer is still to come.
     bool isBusy() const;

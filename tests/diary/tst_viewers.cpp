@@ -86,16 +86,19 @@ struct HeldReader
     std::atomic<int> reads{0};
     std::atomic<int> running{0};
     std::atomic<int> mostAtOnce{0};
+    std::atomic<int> stopped{0}; // readings told, when let through, that they are not wanted
 
     PictureDecoder::Reader reader()
     {
-        return [this](const QString &path, const QSize &bound, QString *error) {
+        return [this](const QString &path, const QSize &bound, const ReadingStopped &notWanted, QString *error) {
             ++reads;
             const int now = ++running;
             mostAtOnce = std::max(mostAtOnce.load(), now);
             started.release();
             gate.acquire();
-            const QImage image = ReadPicture(path, bound, error);
+            if (notWanted())
+                ++stopped;
+            const QImage image = ReadPictureUntil(path, bound, notWanted, error);
             --running;
             finished.release();
             return image;
@@ -232,9 +235,10 @@ private Q_SLOTS:
             f.click("SpeedButton5");
         QCOMPARE(f.browser.index(), 10);
         QCOMPARE(held.reads.load(), 1);
-        held.gate.release(100);
+        held.gate.release(2);
         f.box()->finishReading();
-        QCOMPARE(held.reads.load(), 2); // the one under way and the newest; the others never
+        QCOMPARE(held.reads.load(), 2); // the one under way, which stops, and the newest; the others never
+        QCOMPARE(held.stopped.load(), 1);
         QCOMPARE(held.mostAtOnce.load(), 1);
         QCOMPARE(f.shownColour(), kColours.at(10 % 5));
         held.finished.acquire(2);
@@ -249,6 +253,7 @@ private Q_SLOTS:
         QVERIFY(!f.browser.isVisible());
         held.gate.release(1);
         held.finished.acquire();
+        QCOMPARE(held.stopped.load(), 2); // the reading ends instead of going on
         QCoreApplication::sendPostedEvents();
         QVERIFY(f.box()->image().isNull());
         QVERIFY(!f.box()->isReading());
@@ -266,6 +271,7 @@ private Q_SLOTS:
         } // the browser goes while its reading is held: it must not wait for it
         held.gate.release(1);
         QVERIFY(held.finished.tryAcquire(1, 10000));
+        QCOMPARE(held.stopped.load(), 1);
         QCoreApplication::sendPostedEvents(); // the answer finds no viewer
         QCoreApplication::processEvents();
     }

@@ -222,11 +222,12 @@ private Q_SLOTS:
         Box b;
         QSemaphore gate;
         std::atomic<QThread *> readOn{nullptr};
-        b.box.findChild<PictureDecoder *>()->setReader([&](const QString &file, const QSize &bound, QString *error) {
-            readOn = QThread::currentThread();
-            gate.acquire();
-            return ReadPicture(file, bound, error);
-        });
+        b.box.findChild<PictureDecoder *>()->setReader(
+            [&](const QString &file, const QSize &bound, const ReadingStopped &stopped, QString *error) {
+                readOn = QThread::currentThread();
+                gate.acquire();
+                return ReadPictureUntil(file, bound, stopped, error);
+            });
         QVERIFY(b.box.loadFile(path)); // returns with the pixels still unread
         QVERIFY(b.box.isReading());
         QVERIFY(b.box.image().isNull());
