@@ -133,8 +133,12 @@ void ThumbnailCache::store(const QFileInfo &picture, const QImage &cell) const
     if (!makeFoldersReal() || !makeRealFolder(QFileInfo(path).path()))
         return;
     QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && cell.save(&file, "JPG", kQuality))
-        file.commit();
+    if (!file.open(QIODevice::WriteOnly) || !cell.save(&file, "JPG", kQuality) || !file.commit())
+        return;
+    // Deleted while its cell was made: the delete may have looked for the entry before it
+    // was written, so it goes here.
+    if (!QFileInfo::exists(picture.absoluteFilePath()))
+        ::unlink(QFile::encodeName(path).constData());
 }
 
 void ThumbnailCache::moveEntry(const QString &oldPath, const QString &newPath) const

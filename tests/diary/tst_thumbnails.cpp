@@ -259,6 +259,13 @@ private Q_SLOTS:
         cache.removeEntry(entry);
         QVERIFY(!QFileInfo::exists(entry));
         QVERIFY(cache.find(QFileInfo(picture)).isNull());
+
+        // A cell finished after its picture was deleted is not kept.
+        const QFileInfo readBeforeTheDelete(picture);
+        QVERIFY(readBeforeTheDelete.exists());
+        QVERIFY(QFile::remove(picture));
+        cache.store(readBeforeTheDelete, cell);
+        QVERIFY(!QFileInfo::exists(entry));
         SetProgramFolderForTesting({});
     }
 
