@@ -55,6 +55,9 @@ bool ImageBox::loadFile(const QString &path, QString *error)
     // Only the header is read here; the pixels on the worker.
     const PictureInfo info = ProbePicture(path);
     if (!info.size.isValid()) {
+        // The box keeps what it shows now: a file asked for before this one is not wanted.
+        m_decoder->cancel();
+        m_ticket = 0;
         if (error)
             *error = info.error;
         return false;

@@ -24,9 +24,10 @@ public:
     explicit ImageBox(QWidget *parent = nullptr);
     ~ImageBox() override;
 
-    /// Starts reading a picture file, turned as its EXIF data says. False when the file
-    /// is no picture that can be read (error says why; the box keeps the picture it
-    /// holds); a file that fails later, while it is decoded, is told by readFailed().
+    /// Starts reading a picture file, turned as its EXIF data says; the file loaded
+    /// before is not read on. False when the file is no picture that can be read (error
+    /// says why; the box keeps the picture it shows); a file that fails later, while it
+    /// is decoded, is told by readFailed().
     bool loadFile(const QString &path, QString *error = nullptr);
     /// Shows image; pictureSize is the picture's own size when image was read reduced.
     /// A file still being read is forgotten.

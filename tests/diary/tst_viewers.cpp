@@ -216,6 +216,20 @@ private Q_SLOTS:
         QCOMPARE(f.slider()->value(), f.box()->scalePercent());
         f.click("SpeedButton5"); // stepping goes on
         QCOMPARE(f.shownColour(), kColours.at(3));
+
+        // Stepped on to it while the picture before was still being read: that one never shows.
+        f.open({f.paths.at(0), f.paths.at(1), broken}, 0);
+        HeldReader held;
+        f.box()->findChild<PictureDecoder *>()->setReader(held.reader());
+        f.click("SpeedButton5");
+        held.started.acquire();
+        f.click("SpeedButton5");
+        QCOMPARE(f.fakes.prompter.shown.size(), 2);
+        held.gate.release(1);
+        held.finished.acquire();
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(held.stopped.load(), 1);
+        QCOMPARE(f.shownColour(), kColours.at(0));
     }
 
     void steppingReadsOnlyTheNewestPictureAndClosingDropsTheReading()
