@@ -1,3 +1,4 @@
+// TForm1 "Pipalu" — main window: header picture, navigation, page stack, toolbar, tray icon.
 #pragma once
 
 #include "widgets/recordpage.h"

@@ -1,3 +1,4 @@
+// TDM — data module: the one connection, the shared query objects, the grid datasets.
 #pragma once
 
 #include "storage/database.h"

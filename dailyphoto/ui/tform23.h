@@ -1,3 +1,4 @@
+// TForm23 "添加图片" — add a daily photo.
 #pragma once
 
 #include "dailyphoto/ui/photodatedialog.h"
