@@ -226,6 +226,12 @@ DailyPhoto DailyPhotoOn(TDM &dm, int babyId, const QDate &day)
     return photos.isEmpty() ? DailyPhoto() : photos.first();
 }
 
+QString DailyPhotoFilter()
+{
+    return QStringLiteral("All (*.jpg *.jpeg *.bmp);;JPEG Image File (*.jpg);;JPEG Image File (*.jpeg);;"
+                          "Bitmaps (*.bmp)");
+}
+
 QString DailyPhotoPath(const QString &fileName)
 {
     return Media::onePicRoot() + fileName;

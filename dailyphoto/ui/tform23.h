@@ -20,6 +20,3 @@ Q_SIGNALS:
 private:
     void RzBitBtn1Click() override;
 };
-
-/// The file filter of the daily photo's picture dialogs.
-QString DailyPhotoFilter();
