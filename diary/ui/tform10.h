@@ -1,3 +1,4 @@
+// TForm10 — single-picture viewer (award pictures).
 #pragma once
 
 #include "diary/ui/pictureviewer.h"

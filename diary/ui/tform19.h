@@ -1,3 +1,4 @@
+// TForm19 — slide show with the ten transitions.
 #pragma once
 
 #include "diary/ui/viewerwindow.h"

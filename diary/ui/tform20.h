@@ -1,3 +1,4 @@
+// TForm20 — picture browser (zoom 1–500 %, previous/next).
 #pragma once
 
 #include "diary/ui/pictureviewer.h"

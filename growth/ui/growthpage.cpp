@@ -279,7 +279,8 @@ void GrowthPage::ReloadGrowthGrid(Dataset &query, GrowthKind kind)
 void GrowthPage::FillGrowthChart(GrowthChartView *chart, GrowthChart which)
 {
     chart->clearPoints();
-    chart->setPoints(ReadGrowthPoints(m_context.dm.ADOQcommon, which, babyId()));
+    const QueryLease common = m_context.dm.borrowCommon();
+    chart->setPoints(ReadGrowthPoints(*common, which, babyId()));
 }
 
 void GrowthPage::rebuildChart(const SubPage &s)
@@ -292,7 +293,8 @@ void GrowthPage::rebuildChart(const SubPage &s)
     FillGrowthChart(s.chart, which);
     const int baby = babyId();
     const BabyFacts facts = ReadBabyFacts(m_context.dm, baby);
-    s.curves->setCurves(BuildGrowthCurves(which, facts, ReadGrowthPoints(m_context.dm.ADOQcommon, which, baby)),
+    const QueryLease common = m_context.dm.borrowCommon();
+    s.curves->setCurves(BuildGrowthCurves(which, facts, ReadGrowthPoints(*common, which, baby)),
                         facts.birth, SexFromProfileText(facts.sex));
 }
 

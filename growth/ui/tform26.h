@@ -1,3 +1,4 @@
+// TForm26 "录入身高" — height entry.
 #pragma once
 
 #include "growth/ui/growthentrydialog.h"

@@ -1,3 +1,4 @@
+// TForm27 "录入体重" — weight entry.
 #pragma once
 
 #include "growth/ui/growthentrydialog.h"

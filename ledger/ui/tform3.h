@@ -1,3 +1,4 @@
+// TForm3 "消费录入" — expense entry and the list of projects.
 #pragma once
 
 #include <QDate>

@@ -1,3 +1,4 @@
+// TForm6 "压岁钱录入" — lucky-money entry.
 #pragma once
 
 #include <QDate>
