@@ -14,14 +14,11 @@
 #include "ledger/ui/tform5.h"
 #include "storage/datamodule.h"
 #include "widgets/appcontext.h"
-#include "widgets/babyselector.h"
-#include "widgets/clickpanel.h"
 #include "widgets/datagrid.h"
 #include "widgets/gridactions.h"
 #include "widgets/gridfind.h"
 #include "widgets/gridfooter.h"
 #include "widgets/gridprint.h"
-#include "widgets/icons.h"
 #include "widgets/modepair.h"
 #include "widgets/settingcontrols.h"
 #include "widgets/uistate.h"
@@ -47,13 +44,12 @@ QComboBox *dropDownList(const QString &name, const QStringList &items, QWidget *
 } // namespace
 
 ExpensePage::ExpensePage(AppContext &context, Shell &shell, QWidget *parent)
-    : RecordPage(parent)
-    , m_context(context)
-    , m_shell(shell)
+    : BabyRecordPage(context, shell, QStringLiteral("RzComboBox2"), parent)
 {
     setObjectName(QStringLiteral("ExpensePage"));
     m_grid = new DataGrid(QStringLiteral("DBGridEh2"), this);
     setUpGrid();
+    showBabyNames(m_grid);
     m_search = new ExpenseSearchPanel(this);
     m_charts = new ExpenseChartsPanel(context.dm, [this] { return babyId(); }, this);
 
@@ -72,10 +68,8 @@ ExpensePage::ExpensePage(AppContext &context, Shell &shell, QWidget *parent)
     body->setSizes({300, 270});
     RememberSplitter(middle, QStringLiteral("ExpensePage/middle"));
     RememberSplitter(body, QStringLiteral("ExpensePage/body"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(buildTopBar());
-    layout->addWidget(body, 1);
+    buildTopBar();
+    layOutPage()->addWidget(body, 1);
 
     m_form3 = std::make_unique<TForm3>(context, [this] { return babyId(); });
     m_form5 = std::make_unique<TForm5>(context);
@@ -110,59 +104,33 @@ void ExpensePage::setUpGrid()
     InstallGridFind(m_grid, m_context.prompter());
 }
 
-QWidget *ExpensePage::buildTopBar()
+void ExpensePage::buildTopBar()
 {
-    auto *bar = new QWidget(this);
-    m_baby = new QComboBox(bar);
-    m_baby->setObjectName(QStringLiteral("RzComboBox2"));
-    m_baby->setMinimumWidth(120);
-    IgnoreMouseWheel(m_baby);
+    QHBoxLayout *layout = startTopBar();
+    QWidget *bar = topBar();
     m_period = dropDownList(QStringLiteral("RzComboBox13"),
                             {QStringLiteral("年"), QStringLiteral("月"), QStringLiteral("日"), QStringLiteral("全部")},
                             bar);
     m_order = dropDownList(QStringLiteral("RzComboBox12"), {QStringLiteral("按日期降序"), QStringLiteral("按日期升序")},
                            bar);
-    m_browse = new ClickPanel(QStringLiteral("xxms3"), QStringLiteral("浏览模式 "),
-                              Icons::glyph(QStringLiteral("览"), QColor(40, 110, 180)), bar);
-    m_modify = new ClickPanel(QStringLiteral("xxms4"), QStringLiteral("修改模式 "),
-                              Icons::glyph(QStringLiteral("改"), QColor(40, 110, 180)), bar);
-    m_modes = new ModePair(m_browse, m_modify, m_grid, this);
+    m_modes = new ModePair(QStringLiteral("xxms3"), QStringLiteral("xxms4"), m_grid, bar);
 
-    auto *layout = new QHBoxLayout(bar);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new QLabel(QStringLiteral("宝宝"), bar));
-    layout->addWidget(m_baby);
     layout->addWidget(new QLabel(QStringLiteral("    初始值"), bar));
     layout->addWidget(m_period);
     layout->addWidget(m_order);
     layout->addSpacing(12);
-    layout->addWidget(m_browse);
-    layout->addWidget(m_modify);
+    m_modes->addPanelsTo(layout);
     layout->addStretch();
-    const struct
-    {
-        const char *name;
-        const char *text;
-        const char *glyph;
-        void (ExpensePage::*handler)();
-    } buttons[] = {
-        {"SpeedButton7", "录入", "录", &ExpensePage::SpeedButton7Click},
-        {"SpeedButton6", "删除", "删", &ExpensePage::SpeedButton6Click},
-        {"SpeedButton8", "保存", "存", &ExpensePage::SpeedButton8Click},
-        {"SpeedButton4", "导出", "导", &ExpensePage::SpeedButton4Click},
-        {"SpeedButton3", "打印", "印", &ExpensePage::SpeedButton3Click},
-    };
-    for (const auto &b : buttons) {
-        QToolButton *button = PageToolButton(this, QString::fromUtf8(b.name), QString::fromUtf8(b.text), QString::fromUtf8(b.glyph));
-        layout->addWidget(button);
-        connect(button, &QToolButton::clicked, this, Guarded(this, b.handler));
-    }
-
-    connect(m_baby, &QComboBox::activated, this, Guarded(this, &ExpensePage::RzComboBox2Select));
+    addToolButtons({
+        {"SpeedButton7", "录入", "录", [this] { SpeedButton7Click(); }},
+        {"SpeedButton6", "删除", "删", [this] { SpeedButton6Click(); }},
+        {"SpeedButton8", "保存", "存", [this] { SpeedButton8Click(); }},
+        {"SpeedButton4", "导出", "导", [this] { SpeedButton4Click(); }},
+        {"SpeedButton3", "打印", "印", [this] { SpeedButton3Click(); }},
+    });
     for (QComboBox *combo : {m_order, m_period}) {
         connect(combo, &QComboBox::activated, this, Guarded([this, combo] { RzComboBox12Select(combo); }));
     }
-    return bar;
 }
 
 QWidget *ExpensePage::buildGridArea()
@@ -199,11 +167,6 @@ QWidget *ExpensePage::buildGridArea()
     return area;
 }
 
-int ExpensePage::babyId()
-{
-    return m_context.dm.BabyIdByName(m_baby->currentText());
-}
-
 bool ExpensePage::isSearchMode() const
 {
     return !m_banner->isHidden();
@@ -216,24 +179,14 @@ void ExpensePage::aboutToQuit()
 
 void ExpensePage::openQuery(const QString &sql, const QVariantList &params)
 {
-    Dataset &ds = m_context.dm.ADOQxiaofei;
-    ds.close();
-    ds.setSql(sql);
-    ds.open(params);
+    m_context.dm.ADOQxiaofei.reopen(sql, params);
 }
 
 void ExpensePage::tsNev3Show()
 {
-    TDM &dm = m_context.dm;
-    const QString previous = m_baby->currentText();
-    FillBabySelector(m_baby, dm);
-    FillBabyColumn(m_grid, 0, dm);
-    if (m_shown) {
-        if (KeepBabyChoice(m_baby, previous))
-            RzComboBox2Select();
+    if (!showBabies())
         return;
-    }
-    m_shown = true;
+    TDM &dm = m_context.dm;
     const QDate today = appClock().today();
     m_charts->setTotalsDate(today);
     m_charts->ShowPeriodTotals(today);
@@ -313,13 +266,8 @@ void ExpensePage::RefreshFigures(int fallbackYear)
 
 void ExpensePage::SpeedButton7Click()
 {
-    if (m_baby->count() == 0) {
-        m_context.prompter().show(m_shell.window(), QStringLiteral("请先填写宝宝信息！"), Prompter::Icon::Warning);
-        return;
-    }
-    m_form3->show();
-    m_form3->raise();
-    m_form3->activateWindow();
+    if (babyListed())
+        bringUp(m_form3.get());
 }
 
 void ExpensePage::SpeedButton6Click()

@@ -1,11 +1,9 @@
 #pragma once
 
-#include "widgets/recordpage.h"
+#include "widgets/babyrecordpage.h"
 
 #include <memory>
 
-struct AppContext;
-class ClickPanel;
 class DataGrid;
 class ExpenseChartsPanel;
 class ExpenseSearchPanel;
@@ -20,7 +18,7 @@ class TForm5;
 // The page "成长消费" (tsNev3): one baby's expenses in a grid with a period filter, a
 // sort order, a search panel, browse/modify modes and a toolbar, with the totals and
 // charts below. It owns the entry dialog TForm3 and the project pick list TForm5.
-class ExpensePage : public RecordPage
+class ExpensePage : public BabyRecordPage
 {
     Q_OBJECT
 
@@ -31,8 +29,6 @@ public:
     void pageShown() override { tsNev3Show(); }
     void aboutToQuit() override;
 
-    /// The baby the selector shows; 0 when it names none.
-    int babyId();
     void ReloadExpenses();
     void SearchExpenses();
     void FillProjectFilter();
@@ -46,11 +42,12 @@ public:
     TForm5 &pickList() const { return *m_form5; }
 
 private:
-    QWidget *buildTopBar();
+    void buildTopBar();
     QWidget *buildGridArea();
     void setUpGrid();
 
     void tsNev3Show();
+    void babySelected() override { RzComboBox2Select(); }
     void RzComboBox2Select();
     void RzComboBox12Select(QComboBox *sender);
     void RzBitBtn1Click() { SearchExpenses(); }
@@ -68,14 +65,8 @@ private:
     void expenseAdded(qint64 id, const QDate &date);
     void openQuery(const QString &sql, const QVariantList &params);
 
-    AppContext &m_context;
-    Shell &m_shell;
-    bool m_shown = false;
-    QComboBox *m_baby = nullptr;   // RzComboBox2
     QComboBox *m_period = nullptr; // RzComboBox13
     QComboBox *m_order = nullptr;  // RzComboBox12
-    ClickPanel *m_browse = nullptr;
-    ClickPanel *m_modify = nullptr;
     ModePair *m_modes = nullptr;
     QFrame *m_banner = nullptr; // RzPanel116
     DataGrid *m_grid = nullptr;
