@@ -73,7 +73,7 @@ ExpensePage::ExpensePage(AppContext &context, Shell &shell, QWidget *parent)
 
     m_form3 = std::make_unique<TForm3>(context, [this] { return babyId(); });
     m_form5 = std::make_unique<TForm5>(context);
-    connect(m_form3.get(), &TForm3::expenseSaved, this,
+    connect(m_form3.get(), &TForm3::entrySaved, this,
             Guarded([this](qint64 id, const QDate &date) { expenseAdded(id, date); }));
     connect(m_form3.get(), &TForm3::closed, this, Guarded(this, &ExpensePage::FillProjectFilter));
     connect(m_search, &ExpenseSearchPanel::searchRequested, this, Guarded(this, &ExpensePage::RzBitBtn1Click));

@@ -56,7 +56,7 @@ LuckyMoneyPage::LuckyMoneyPage(AppContext &context, Shell &shell, QWidget *paren
     layOutPage()->addWidget(body, 1);
 
     m_form6 = std::make_unique<TForm6>(context, [this] { return babyId(); });
-    connect(m_form6.get(), &TForm6::giftSaved, this, Guarded([this](qint64 id, const QDate &) { giftAdded(id); }));
+    connect(m_form6.get(), &TForm6::entrySaved, this, Guarded([this](qint64 id, const QDate &) { giftAdded(id); }));
 }
 
 LuckyMoneyPage::~LuckyMoneyPage() = default;
