@@ -35,6 +35,15 @@ QHBoxLayout *BabyRecordPage::startTopBar()
     return m_topBarLayout;
 }
 
+QComboBox *BabyRecordPage::newOrderSelector(const QString &name, int index)
+{
+    auto *combo = new QComboBox(m_topBar);
+    combo->setObjectName(name);
+    combo->addItems({QStringLiteral("按日期降序"), QStringLiteral("按日期升序")});
+    combo->setCurrentIndex(index);
+    return combo;
+}
+
 void BabyRecordPage::addToolButtons(std::initializer_list<ToolButton> buttons)
 {
     for (const ToolButton &b : buttons) {

@@ -40,6 +40,8 @@ protected:
     /// Builds the top bar: "宝宝" and the selector, to which the page adds its own controls.
     QHBoxLayout *startTopBar();
     QWidget *topBar() const { return m_topBar; }
+    /// A sort order selector for the top bar ("按日期降序", "按日期升序") showing item index.
+    QComboBox *newOrderSelector(const QString &name, int index);
     /// Adds the toolbar buttons to the top bar, each calling its handler.
     void addToolButtons(std::initializer_list<ToolButton> buttons);
     /// The page's layout, the top bar first; the page adds what stands below it.

@@ -4,21 +4,16 @@
 #include "base/toplevel.h"
 #include "ledger/expensequeries.h"
 #include "ledger/expensestats.h"
-#include "ledger/money.h"
 #include "ledger/projects.h"
 #include "ledger/ui/expensechartspanel.h"
 #include "ledger/ui/expensecolumns.h"
 #include "ledger/ui/expensesearchpanel.h"
-#include "ledger/ui/gridexport.h"
 #include "ledger/ui/tform3.h"
 #include "ledger/ui/tform5.h"
 #include "storage/datamodule.h"
 #include "widgets/appcontext.h"
 #include "widgets/datagrid.h"
 #include "widgets/gridactions.h"
-#include "widgets/gridfind.h"
-#include "widgets/gridfooter.h"
-#include "widgets/gridprint.h"
 #include "widgets/modepair.h"
 #include "widgets/settingcontrols.h"
 #include "widgets/uistate.h"
@@ -44,18 +39,17 @@ QComboBox *dropDownList(const QString &name, const QStringList &items, QWidget *
 } // namespace
 
 ExpensePage::ExpensePage(AppContext &context, Shell &shell, QWidget *parent)
-    : BabyRecordPage(context, shell, QStringLiteral("RzComboBox2"), parent)
+    : LedgerPage(context, shell, QStringLiteral("RzComboBox2"), context.dm.ADOQxiaofei, QStringLiteral("DBGridEh2"),
+                 parent)
 {
     setObjectName(QStringLiteral("ExpensePage"));
-    m_grid = new DataGrid(QStringLiteral("DBGridEh2"), this);
     setUpGrid();
-    showBabyNames(m_grid);
     m_search = new ExpenseSearchPanel(this);
     m_charts = new ExpenseChartsPanel(context.dm, [this] { return babyId(); }, this);
 
     auto *middle = new QSplitter(Qt::Horizontal, this);
     middle->addWidget(m_search);
-    middle->addWidget(buildGridArea());
+    middle->addWidget(buildGridArea(buildBanner()));
     middle->setStretchFactor(1, 1);
     auto *body = new QSplitter(Qt::Vertical, this);
     body->addWidget(middle);
@@ -83,25 +77,14 @@ ExpensePage::~ExpensePage() = default;
 
 void ExpensePage::setUpGrid()
 {
-    Dataset &ds = m_context.dm.ADOQxiaofei;
-    // Opened empty first, so the grid knows the fields before the first list loads.
-    const SqlStatement fields = ExpenseFieldsStatement();
-    openQuery(fields.sql, fields.params);
-    m_grid->setDataset(&ds);
-    m_grid->setColumns({{QStringLiteral("xmid"), QStringLiteral("宝宝"), 80},
-                        {QStringLiteral("datee"), QStringLiteral("日期"), 100},
-                        {QStringLiteral("xingmu"), QStringLiteral("消费项目"), 120},
-                        {QStringLiteral("jine"), QStringLiteral("金额（元）"), 110},
-                        {QStringLiteral("beizhu"), QStringLiteral("备注"), 290}});
-    m_grid->setItemDelegateForColumn(ds.fieldIndex(QStringLiteral("jine")), new MoneyColumnDelegate(m_grid));
+    LedgerPage::setUpGrid(ExpenseFieldsStatement(), {{QStringLiteral("xmid"), QStringLiteral("宝宝"), 80},
+                                                     {QStringLiteral("datee"), QStringLiteral("日期"), 100},
+                                                     {QStringLiteral("xingmu"), QStringLiteral("消费项目"), 120},
+                                                     {QStringLiteral("jine"), QStringLiteral("金额（元）"), 110},
+                                                     {QStringLiteral("beizhu"), QStringLiteral("备注"), 290}});
     m_grid->setItemDelegateForColumn(
-        ds.fieldIndex(QStringLiteral("xingmu")),
+        m_rows.fieldIndex(QStringLiteral("xingmu")),
         new PickButtonDelegate([this] { DBGridEh2Columns3EditButtonClick(); }, m_grid));
-    m_footer = new GridFooter(m_grid, this);
-    m_footer->setText(QStringLiteral("xmid"), QStringLiteral("合计"));
-    m_footer->setSum(QStringLiteral("jine"), YuanText);
-    FollowCurrentRow(m_grid);
-    InstallGridFind(m_grid, m_context.prompter());
 }
 
 void ExpensePage::buildTopBar()
@@ -111,8 +94,7 @@ void ExpensePage::buildTopBar()
     m_period = dropDownList(QStringLiteral("RzComboBox13"),
                             {QStringLiteral("年"), QStringLiteral("月"), QStringLiteral("日"), QStringLiteral("全部")},
                             bar);
-    m_order = dropDownList(QStringLiteral("RzComboBox12"), {QStringLiteral("按日期降序"), QStringLiteral("按日期升序")},
-                           bar);
+    m_order = newOrderSelector(QStringLiteral("RzComboBox12"), -1);
     m_modes = new ModePair(QStringLiteral("xxms3"), QStringLiteral("xxms4"), m_grid, bar);
 
     layout->addWidget(new QLabel(QStringLiteral("    初始值"), bar));
@@ -133,10 +115,9 @@ void ExpensePage::buildTopBar()
     }
 }
 
-QWidget *ExpensePage::buildGridArea()
+QWidget *ExpensePage::buildBanner()
 {
-    auto *area = new QWidget(this);
-    m_banner = new QFrame(area);
+    m_banner = new QFrame(this);
     m_banner->setObjectName(QStringLiteral("RzPanel116"));
     m_banner->setFrameShape(QFrame::StyledPanel);
     m_banner->setAutoFillBackground(true);
@@ -155,31 +136,12 @@ QWidget *ExpensePage::buildGridArea()
     bannerLayout->addWidget(close);
     m_banner->hide();
     connect(close, &QToolButton::clicked, this, Guarded(this, &ExpensePage::SpeedButton30Click));
-
-    m_grid->setParent(area);
-    m_footer->setParent(area);
-    auto *layout = new QVBoxLayout(area);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_banner);
-    layout->addWidget(m_grid, 1);
-    layout->addWidget(m_footer);
-    return area;
+    return m_banner;
 }
 
 bool ExpensePage::isSearchMode() const
 {
     return !m_banner->isHidden();
-}
-
-void ExpensePage::aboutToQuit()
-{
-    m_footer->setActive(false);
-}
-
-void ExpensePage::openQuery(const QString &sql, const QVariantList &params)
-{
-    m_context.dm.ADOQxiaofei.reopen(sql, params);
 }
 
 void ExpensePage::tsNev3Show()
@@ -284,12 +246,12 @@ void ExpensePage::SpeedButton8Click()
 
 void ExpensePage::SpeedButton4Click()
 {
-    ExportGrid(*m_grid, m_footer, m_context, m_shell.window(), QStringLiteral("宝宝成长消费.xls"));
+    exportGrid(QStringLiteral("宝宝成长消费.xls"));
 }
 
 void ExpensePage::SpeedButton3Click()
 {
-    ShowGridPrintPreview(SnapshotGrid(*m_grid, m_footer), m_shell.window());
+    printGrid();
 }
 
 void ExpensePage::DBGridEh2Columns3EditButtonClick()

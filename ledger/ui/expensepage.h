@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/babyrecordpage.h"
+#include "ledger/ui/ledgerpage.h"
 
 #include <memory>
 
@@ -18,7 +18,7 @@ class TForm5;
 // The page "成长消费" (tsNev3): one baby's expenses in a grid with a period filter, a
 // sort order, a search panel, browse/modify modes and a toolbar, with the totals and
 // charts below. It owns the entry dialog TForm3 and the project pick list TForm5.
-class ExpensePage : public BabyRecordPage
+class ExpensePage : public LedgerPage
 {
     Q_OBJECT
 
@@ -27,15 +27,12 @@ public:
     ~ExpensePage() override;
 
     void pageShown() override { tsNev3Show(); }
-    void aboutToQuit() override;
 
     void ReloadExpenses();
     void SearchExpenses();
     void FillProjectFilter();
     bool isSearchMode() const;
 
-    DataGrid *grid() const { return m_grid; }
-    GridFooter *footer() const { return m_footer; }
     ExpenseChartsPanel *charts() const { return m_charts; }
     ExpenseSearchPanel *searchPanel() const { return m_search; }
     TForm3 &entryDialog() const { return *m_form3; }
@@ -43,7 +40,7 @@ public:
 
 private:
     void buildTopBar();
-    QWidget *buildGridArea();
+    QWidget *buildBanner();
     void setUpGrid();
 
     void tsNev3Show();
@@ -63,14 +60,11 @@ private:
     /// fallbackYear) and charts.
     void RefreshFigures(int fallbackYear);
     void expenseAdded(qint64 id, const QDate &date);
-    void openQuery(const QString &sql, const QVariantList &params);
 
     QComboBox *m_period = nullptr; // RzComboBox13
     QComboBox *m_order = nullptr;  // RzComboBox12
     ModePair *m_modes = nullptr;
     QFrame *m_banner = nullptr; // RzPanel116
-    DataGrid *m_grid = nullptr;
-    GridFooter *m_footer = nullptr;
     ExpenseSearchPanel *m_search = nullptr;
     ExpenseChartsPanel *m_charts = nullptr;
     std::unique_ptr<TForm3> m_form3;

@@ -2,20 +2,14 @@
 
 #include "base/toplevel.h"
 #include "ledger/luckymoney.h"
-#include "ledger/money.h"
 #include "ledger/ui/barchartview.h"
 #include "ledger/ui/expensechartspanel.h"
-#include "ledger/ui/expensecolumns.h"
-#include "ledger/ui/gridexport.h"
 #include "ledger/ui/periodselectors.h"
 #include "ledger/ui/tform6.h"
 #include "storage/datamodule.h"
 #include "widgets/appcontext.h"
 #include "widgets/datagrid.h"
 #include "widgets/gridactions.h"
-#include "widgets/gridfind.h"
-#include "widgets/gridfooter.h"
-#include "widgets/gridprint.h"
 #include "widgets/modepair.h"
 #include "widgets/settingcontrols.h"
 #include "widgets/uistate.h"
@@ -27,22 +21,12 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace {
-QComboBox *dropDownList(const QString &name, QWidget *parent)
-{
-    auto *combo = new QComboBox(parent);
-    combo->setObjectName(name);
-    return combo;
-}
-} // namespace
-
 LuckyMoneyPage::LuckyMoneyPage(AppContext &context, Shell &shell, QWidget *parent)
-    : BabyRecordPage(context, shell, QStringLiteral("RzComboBox3"), parent)
+    : LedgerPage(context, shell, QStringLiteral("RzComboBox3"), context.dm.ADOQyasuiqian, QStringLiteral("DBGridEh3"),
+                 parent)
 {
     setObjectName(QStringLiteral("LuckyMoneyPage"));
-    m_grid = new DataGrid(QStringLiteral("DBGridEh3"), this);
     setUpGrid();
-    showBabyNames(m_grid);
 
     auto *body = new QSplitter(Qt::Vertical, this);
     body->addWidget(buildGridArea());
@@ -63,32 +47,20 @@ LuckyMoneyPage::~LuckyMoneyPage() = default;
 
 void LuckyMoneyPage::setUpGrid()
 {
-    Dataset &ds = m_context.dm.ADOQyasuiqian;
-    // Opened empty first, so the grid knows the fields before the first list loads.
-    const SqlStatement fields = LuckyMoneyFieldsStatement();
-    openQuery(fields.sql, fields.params);
-    m_grid->setDataset(&ds);
-    m_grid->setColumns({{QStringLiteral("xmid"), QStringLiteral("宝宝"), 80},
-                        {QStringLiteral("datee"), QStringLiteral("日期"), 100},
-                        {QStringLiteral("jine"), QStringLiteral("压岁钱（元）"), 120},
-                        {QStringLiteral("beizhu"), QStringLiteral("备注"), 300}});
-    m_grid->setItemDelegateForColumn(ds.fieldIndex(QStringLiteral("jine")), new MoneyColumnDelegate(m_grid));
-    m_footer = new GridFooter(m_grid, this);
-    m_footer->setText(QStringLiteral("xmid"), QStringLiteral("合计"));
-    m_footer->setSum(QStringLiteral("jine"), YuanText);
-    FollowCurrentRow(m_grid);
-    InstallGridFind(m_grid, m_context.prompter());
+    LedgerPage::setUpGrid(LuckyMoneyFieldsStatement(), {{QStringLiteral("xmid"), QStringLiteral("宝宝"), 80},
+                                                        {QStringLiteral("datee"), QStringLiteral("日期"), 100},
+                                                        {QStringLiteral("jine"), QStringLiteral("压岁钱（元）"), 120},
+                                                        {QStringLiteral("beizhu"), QStringLiteral("备注"), 300}});
 }
 
 void LuckyMoneyPage::buildTopBar()
 {
     QHBoxLayout *layout = startTopBar();
     QWidget *bar = topBar();
-    m_year = dropDownList(QStringLiteral("RzComboBox20"), bar);
+    m_year = new QComboBox(bar);
+    m_year->setObjectName(QStringLiteral("RzComboBox20"));
     m_year->setMinimumWidth(90);
-    m_order = dropDownList(QStringLiteral("RzComboBox19"), bar);
-    m_order->addItems({QStringLiteral("按日期降序"), QStringLiteral("按日期升序")});
-    m_order->setCurrentIndex(-1);
+    m_order = newOrderSelector(QStringLiteral("RzComboBox19"), -1);
     m_modes = new ModePair(QStringLiteral("xxms5"), QStringLiteral("xxms6"), m_grid, bar); // xxms5Click
 
     layout->addWidget(new QLabel(QStringLiteral("年份"), bar));
@@ -107,19 +79,6 @@ void LuckyMoneyPage::buildTopBar()
     });
     connect(m_order, &QComboBox::activated, this, Guarded(this, &LuckyMoneyPage::RzComboBox19Select));
     connect(m_year, &QComboBox::activated, this, Guarded(this, &LuckyMoneyPage::RzComboBox20Select));
-}
-
-QWidget *LuckyMoneyPage::buildGridArea()
-{
-    auto *area = new QWidget(this);
-    m_grid->setParent(area);
-    m_footer->setParent(area);
-    auto *layout = new QVBoxLayout(area);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_grid, 1);
-    layout->addWidget(m_footer);
-    return area;
 }
 
 QWidget *LuckyMoneyPage::buildChartArea()
@@ -141,16 +100,6 @@ QWidget *LuckyMoneyPage::buildChartArea()
     layout->addWidget(m_chart, 1);
     tabs->addTab(page, QStringLiteral("图表"));
     return tabs;
-}
-
-void LuckyMoneyPage::aboutToQuit()
-{
-    m_footer->setActive(false);
-}
-
-void LuckyMoneyPage::openQuery(const QString &sql, const QVariantList &params)
-{
-    m_context.dm.ADOQyasuiqian.reopen(sql, params);
 }
 
 void LuckyMoneyPage::tsNev4Show()
@@ -245,12 +194,12 @@ void LuckyMoneyPage::SpeedButton11Click()
 
 void LuckyMoneyPage::SpeedButton31Click()
 {
-    ExportGrid(*m_grid, m_footer, m_context, m_shell.window(), QStringLiteral("宝宝压岁钱.xls"));
+    exportGrid(QStringLiteral("宝宝压岁钱.xls"));
 }
 
 void LuckyMoneyPage::SpeedButton32Click()
 {
-    ShowGridPrintPreview(SnapshotGrid(*m_grid, m_footer), m_shell.window());
+    printGrid();
 }
 
 void LuckyMoneyPage::giftAdded(qint64 id)

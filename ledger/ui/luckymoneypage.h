@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/babyrecordpage.h"
+#include "ledger/ui/ledgerpage.h"
 
 #include <memory>
 
@@ -16,7 +16,7 @@ class TForm6;
 // The page "压岁钱" (tsNev4): one baby's lucky money in a grid with a year filter, a
 // sort order, browse/modify modes and a toolbar, and a bar chart of the yearly sums
 // below. It owns the entry dialog TForm6.
-class LuckyMoneyPage : public BabyRecordPage
+class LuckyMoneyPage : public LedgerPage
 {
     Q_OBJECT
 
@@ -25,7 +25,6 @@ public:
     ~LuckyMoneyPage() override;
 
     void pageShown() override { tsNev4Show(); }
-    void aboutToQuit() override;
 
     void ReloadLuckyMoney();
     void FillLuckyYearFilter();
@@ -34,17 +33,13 @@ public:
     void RefreshLuckyYearFilter();
     void FillLuckyChart();
 
-    DataGrid *grid() const { return m_grid; }
-    GridFooter *footer() const { return m_footer; }
     BarChartView *chart() const { return m_chart; }
     TForm6 &entryDialog() const { return *m_form6; }
 
 private:
     void buildTopBar();
-    QWidget *buildGridArea();
     QWidget *buildChartArea();
     void setUpGrid();
-    void openQuery(const QString &sql, const QVariantList &params);
 
     void tsNev4Show();
     void babySelected() override { RzComboBox3Select(); }
@@ -61,8 +56,6 @@ private:
     QComboBox *m_year = nullptr;  // RzComboBox20
     QComboBox *m_order = nullptr; // RzComboBox19
     ModePair *m_modes = nullptr;
-    DataGrid *m_grid = nullptr;
-    GridFooter *m_footer = nullptr;
     BarChartView *m_chart = nullptr; // Chart4
     QLabel *m_chartTotal = nullptr;  // RzPanel127
     std::unique_ptr<TForm6> m_form6;
