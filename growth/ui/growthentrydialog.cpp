@@ -3,6 +3,7 @@
 #include "base/clock.h"
 #include "base/dateformats.h"
 #include "base/toplevel.h"
+#include "storage/datamodule.h"
 #include "storage/dataset.h"
 #include "widgets/appcontext.h"
 
@@ -82,6 +83,53 @@ void GrowthEntryDialog::appendRecord(const FieldValues &fields)
     }
     // The new row moves to its place in the grid's order.
     m_records.refresh();
+}
+
+namespace {
+struct MeasureWindow
+{
+    const char *objectName;
+    const char *caption;
+    const char *question;
+    const char *valueTitle;
+    const char *field;
+};
+
+const MeasureWindow &measureWindow(GrowthChart measure)
+{
+    static const MeasureWindow heights{"Form26", "录入身高", "真的要保存该条身高记录吗？", "身高（cm）", "shengao"};
+    static const MeasureWindow weights{"Form27", "录入体重", "真的要保存该条体重记录吗？", "体重（kg）", "tizhong"};
+    return measure == GrowthChart::Height ? heights : weights;
+}
+
+Dataset &measureRecords(TDM &dm, GrowthChart measure)
+{
+    return measure == GrowthChart::Height ? dm.ADOQshengao : dm.ADOQtizhong;
+}
+} // namespace
+
+MeasureEntryDialog::MeasureEntryDialog(AppContext &context, GrowthChart measure, std::function<int()> babyId)
+    : GrowthEntryDialog(context, measureRecords(context.dm, measure), std::move(babyId),
+                        {QString::fromUtf8(measureWindow(measure).caption), QStringLiteral("测量日期"),
+                         QString::fromUtf8(measureWindow(measure).question)})
+    , m_field(QString::fromLatin1(measureWindow(measure).field))
+    , m_measure(NewMeasureEdit(this))
+    , m_remark(NewMemo(QStringLiteral("Memo1"), this))
+{
+    setObjectName(QString::fromLatin1(measureWindow(measure).objectName));
+    addGroup(QString::fromUtf8(measureWindow(measure).valueTitle), m_measure);
+    addGroup(QStringLiteral("备注"), m_remark);
+}
+
+GrowthEntryDialog::FieldValues MeasureEntryDialog::values() const
+{
+    return {{m_field, MeasureValue(m_measure)}, {QStringLiteral("beizhu"), m_remark->toPlainText().trimmed()}};
+}
+
+void MeasureEntryDialog::clearInputs()
+{
+    m_measure->setValue(0);
+    m_remark->clear();
 }
 
 QPlainTextEdit *NewMemo(const QString &objectName, QWidget *parent)
