@@ -44,6 +44,14 @@ QComboBox *BabyRecordPage::newOrderSelector(const QString &name, int index)
     return combo;
 }
 
+QComboBox *BabyRecordPage::addOrderSelector(const QString &name, int index)
+{
+    QComboBox *combo = newOrderSelector(name, index);
+    m_topBarLayout->addWidget(new QLabel(QStringLiteral("    初始值"), m_topBar));
+    m_topBarLayout->addWidget(combo);
+    return combo;
+}
+
 void BabyRecordPage::addToolButtons(std::initializer_list<ToolButton> buttons)
 {
     for (const ToolButton &b : buttons) {

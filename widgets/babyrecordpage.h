@@ -42,6 +42,8 @@ protected:
     QWidget *topBar() const { return m_topBar; }
     /// A sort order selector for the top bar ("按日期降序", "按日期升序") showing item index.
     QComboBox *newOrderSelector(const QString &name, int index);
+    /// Adds "初始值" and a new sort order selector to the top bar.
+    QComboBox *addOrderSelector(const QString &name, int index);
     /// Adds the toolbar buttons to the top bar, each calling its handler.
     void addToolButtons(std::initializer_list<ToolButton> buttons);
     /// The page's layout, the top bar first; the page adds what stands below it.

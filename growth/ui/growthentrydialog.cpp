@@ -86,19 +86,16 @@ void GrowthEntryDialog::appendRecord(const FieldValues &fields)
 }
 
 namespace {
-struct MeasureWindow
-{
-    const char *objectName;
-    const char *caption;
-    const char *question;
-    const char *valueTitle;
-    const char *field;
-};
+struct MeasureWindow { QString objectName, caption, question, valueTitle, field; };
 
 const MeasureWindow &measureWindow(GrowthChart measure)
 {
-    static const MeasureWindow heights{"Form26", "录入身高", "真的要保存该条身高记录吗？", "身高（cm）", "shengao"};
-    static const MeasureWindow weights{"Form27", "录入体重", "真的要保存该条体重记录吗？", "体重（kg）", "tizhong"};
+    static const MeasureWindow heights{QStringLiteral("Form26"), QStringLiteral("录入身高"),
+                                       QStringLiteral("真的要保存该条身高记录吗？"), QStringLiteral("身高（cm）"),
+                                       QStringLiteral("shengao")};
+    static const MeasureWindow weights{QStringLiteral("Form27"), QStringLiteral("录入体重"),
+                                       QStringLiteral("真的要保存该条体重记录吗？"), QStringLiteral("体重（kg）"),
+                                       QStringLiteral("tizhong")};
     return measure == GrowthChart::Height ? heights : weights;
 }
 
@@ -110,14 +107,13 @@ Dataset &measureRecords(TDM &dm, GrowthChart measure)
 
 MeasureEntryDialog::MeasureEntryDialog(AppContext &context, GrowthChart measure, std::function<int()> babyId)
     : GrowthEntryDialog(context, measureRecords(context.dm, measure), std::move(babyId),
-                        {QString::fromUtf8(measureWindow(measure).caption), QStringLiteral("测量日期"),
-                         QString::fromUtf8(measureWindow(measure).question)})
-    , m_field(QString::fromLatin1(measureWindow(measure).field))
+                        {measureWindow(measure).caption, QStringLiteral("测量日期"), measureWindow(measure).question})
+    , m_field(measureWindow(measure).field)
     , m_measure(NewMeasureEdit(this))
     , m_remark(NewMemo(QStringLiteral("Memo1"), this))
 {
-    setObjectName(QString::fromLatin1(measureWindow(measure).objectName));
-    addGroup(QString::fromUtf8(measureWindow(measure).valueTitle), m_measure);
+    setObjectName(measureWindow(measure).objectName);
+    addGroup(measureWindow(measure).valueTitle, m_measure);
     addGroup(QStringLiteral("备注"), m_remark);
 }
 

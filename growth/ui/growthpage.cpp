@@ -189,10 +189,7 @@ QWidget *GrowthPage::buildSubPage(SubPage &s, const QString &browseName, const Q
 void GrowthPage::buildTopBar()
 {
     QHBoxLayout *layout = startTopBar();
-    m_order = newOrderSelector(QStringLiteral("czComboBox24"), 0);
-
-    layout->addWidget(new QLabel(QStringLiteral("    初始值"), topBar()));
-    layout->addWidget(m_order);
+    m_order = addOrderSelector(QStringLiteral("czComboBox24"), 0);
     layout->addStretch();
     addToolButtons({
         {"SpeedButton19", "录入", "录", [this] { SpeedButton19Click(); }},

@@ -69,10 +69,7 @@ WordsPage::~WordsPage() = default;
 void WordsPage::buildTopBar()
 {
     QHBoxLayout *layout = startTopBar();
-    m_order = newOrderSelector(QStringLiteral("RzComboBox22"), 0);
-
-    layout->addWidget(new QLabel(QStringLiteral("    初始值"), topBar()));
-    layout->addWidget(m_order);
+    m_order = addOrderSelector(QStringLiteral("RzComboBox22"), 0);
     layout->addStretch();
     addToolButtons({
         {"SpeedButton14", "录入", "录", [this] { SpeedButton14Click(); }},

@@ -60,13 +60,10 @@ void LuckyMoneyPage::buildTopBar()
     m_year = new QComboBox(bar);
     m_year->setObjectName(QStringLiteral("RzComboBox20"));
     m_year->setMinimumWidth(90);
-    m_order = newOrderSelector(QStringLiteral("RzComboBox19"), -1);
-    m_modes = new ModePair(QStringLiteral("xxms5"), QStringLiteral("xxms6"), m_grid, bar); // xxms5Click
-
     layout->addWidget(new QLabel(QStringLiteral("年份"), bar));
     layout->addWidget(m_year);
-    layout->addWidget(new QLabel(QStringLiteral("    初始值"), bar));
-    layout->addWidget(m_order);
+    m_order = addOrderSelector(QStringLiteral("RzComboBox19"), -1);
+    m_modes = new ModePair(QStringLiteral("xxms5"), QStringLiteral("xxms6"), m_grid, bar); // xxms5Click
     layout->addSpacing(12);
     m_modes->addPanelsTo(layout);
     layout->addStretch();
