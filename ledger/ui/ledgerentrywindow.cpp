@@ -5,6 +5,7 @@
 #include "ledger/ui/expensesearchpanel.h"
 #include "storage/datamodule.h"
 #include "widgets/appcontext.h"
+#include "widgets/babyselector.h"
 #include "widgets/settingcontrols.h"
 
 #include <QAction>
@@ -137,11 +138,7 @@ void LedgerEntryWindow::saveEntry()
 {
     Prompter &prompter = m_context.prompter();
     const int baby = m_babyId();
-    if (baby == 0) {
-        prompter.show(this, QStringLiteral("请先填写宝宝信息！"), Prompter::Icon::Warning);
-        return;
-    }
-    if (!entryComplete())
+    if (!BabyChosen(baby, prompter, this) || !entryComplete())
         return;
     m_amount->interpretText(); // a value still being typed counts
     const double amount = m_amount->value();
