@@ -5,7 +5,7 @@
 
 #include "base/services.h"
 #include "bench/syntheticphoto.h"
-#include "diary/ui/tform19.h"
+#include "widgets/viewers/tform19.h"
 #include "storage/picturereader.h"
 #include "tests/support/peakmemory.h"
 #include "widgets/imagebox.h"

@@ -5,8 +5,8 @@
 #include "diary/thumbnailengine.h"
 #include "diary/thumbnails.h"
 #include "diary/ui/insertpicture.h"
-#include "diary/ui/tform19.h"
-#include "diary/ui/tform20.h"
+#include "widgets/viewers/tform19.h"
+#include "widgets/viewers/tform20.h"
 #include "widgets/appcontext.h"
 #include "widgets/recordpage.h"
 

@@ -3,8 +3,8 @@
 #include "diary/thumbnailcache.h"
 #include "diary/thumbnails.h"
 #include "diary/ui/diarytextedit.h"
-#include "diary/ui/tform19.h"
-#include "diary/ui/tform20.h"
+#include "widgets/viewers/tform19.h"
+#include "widgets/viewers/tform20.h"
 #include "tests/diary/mediapagefixture.h"
 #include "widgets/uistate.h"
 

@@ -1,5 +1,5 @@
-#include "diary/ui/tform10.h"
-#include "diary/ui/tform20.h"
+#include "widgets/viewers/tform10.h"
+#include "widgets/viewers/tform20.h"
 #include "tests/support/fakeservices.h"
 #include "storage/picturereader.h"
 #include "tests/support/picturefiles.h"

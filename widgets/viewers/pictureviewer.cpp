@@ -1,4 +1,4 @@
-#include "diary/ui/pictureviewer.h"
+#include "widgets/viewers/pictureviewer.h"
 
 #include "base/services.h"
 #include "base/toplevel.h"

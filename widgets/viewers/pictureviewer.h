@@ -1,6 +1,6 @@
 #pragma once
 
-#include "diary/ui/viewerwindow.h"
+#include "widgets/viewers/viewerwindow.h"
 
 class ImageBox;
 class Prompter;
