@@ -28,6 +28,7 @@ namespace {
 
 constexpr qint64 kBlock = 1 << 20;
 constexpr qint64 kManifestLimit = 64 << 20;
+constexpr qint64 kWriteBack = 16 << 20;
 
 QString notOurs()
 {
@@ -221,12 +222,12 @@ JobOutcome RestoreJob::extractFile(ArchiveReader &reader, const QByteArray &path
             return JobOutcome::failure(
                 QStringLiteral("备份文件已损坏：%1 解压后比备份时记下的大小（%2）大，已停止恢复")
                     .arg(shown, BackupFs::sizeText(listed->size)));
-        writing = QtConcurrent::run([&hash, fd, block, n, at = size] {
+        writing = QtConcurrent::run([&hash, fd, block, n, end = size + n] {
             hash.add(block, n);
             const int error = writeAll(fd, block, n);
-            // The disk starts on it now rather than all at the sync at the end.
-            if (error == 0)
-                ::sync_file_range(fd, at, n, SYNC_FILE_RANGE_WRITE);
+            // The disk starts on each 16 MB now rather than on all at the sync at the end.
+            if (error == 0 && end % kWriteBack < n)
+                ::sync_file_range(fd, end - end % kWriteBack - kWriteBack, kWriteBack, SYNC_FILE_RANGE_WRITE);
             return error;
         });
         size += n;
