@@ -5,6 +5,8 @@
 #include "backup/datascope.h"
 
 #include <QByteArray>
+#include <QScopeGuard>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <chrono>
 
@@ -86,7 +88,11 @@ JobOutcome ArchiveCheck::checkAll(int fd)
     ArchiveReader reader(m_password);
     if (!reader.openGrowing(fd, m_feed))
         return JobOutcome::failure(QStringLiteral("备份文件校验失败：%1").arg(reader.errorString()));
-    QByteArray buffer(kBlock, Qt::Uninitialized);
+    // While one block is decrypted here, the one before it is hashed on another core.
+    QByteArray blocks[2] = {QByteArray(kBlock, Qt::Uninitialized), QByteArray(kBlock, Qt::Uninitialized)};
+    ContentHash hash;
+    QFuture<void> hashing;
+    const auto waitForHashing = qScopeGuard([&hashing] { hashing.waitForFinished(); });
     int index = 0;
     for (;; ++index) {
         if (!reader.next()) {
@@ -97,15 +103,19 @@ JobOutcome ArchiveCheck::checkAll(int fd)
             return JobOutcome::failure(QStringLiteral("备份文件校验失败：%1").arg(reader.errorString()));
         }
         const bool isFolder = reader.kind() == ArchiveReader::Kind::Folder;
-        ContentHash hash;
         qint64 size = 0;
-        for (qint64 n; !isFolder && (n = reader.read(buffer.data(), kBlock)) != 0;) {
+        for (int turn = 0; !isFolder; turn ^= 1) {
+            char *block = blocks[turn].data();
+            const qint64 n = reader.read(block, kBlock);
             if (n < 0) {
                 if (m_control.cancelled())
                     return JobOutcome::cancelledByUser();
                 return JobOutcome::failure(QStringLiteral("备份文件校验失败：%1").arg(reader.errorString()));
             }
-            hash.add(buffer.constData(), n);
+            hashing.waitForFinished();
+            if (n == 0)
+                break;
+            hashing = QtConcurrent::run([&hash, block, n] { hash.add(block, n); });
             size += n;
             m_bytesChecked.fetch_add(n);
         }

@@ -2,6 +2,7 @@
 
 #include "backup/filesystem.h"
 #include "backup/growingfile.h"
+#include "backup/zipreader.h"
 
 #include <QFile>
 
@@ -10,10 +11,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 ArchiveReader::ArchiveReader(const QString &password)
-    : m_archive(archive_read_new())
+    : m_password(password.toUtf8())
+    , m_archive(archive_read_new())
 {
     archive_read_support_format_zip(m_archive);
     if (!password.isEmpty())
@@ -23,15 +26,25 @@ ArchiveReader::ArchiveReader(const QString &password)
 ArchiveReader::~ArchiveReader()
 {
     archive_read_free(m_archive);
+    if (m_zipFd >= 0)
+        ::close(m_zipFd);
 }
 
 bool ArchiveReader::fail(const QString &what)
 {
+    if (m_zip)
+        return failWith(m_zip->failure(), m_zip->errorCode(), what);
     const char *engineText = archive_error_string(m_archive);
     const QString detail = engineText ? QString::fromLocal8Bit(engineText) : QString();
-    const QString fault = BackupFs::diskFaultText(archive_errno(m_archive));
     // libarchive tells a wrong password by the two check bytes WinZip AES stores.
-    if (detail.contains(QLatin1String("passphrase"), Qt::CaseInsensitive)) {
+    const bool wrongPassword = detail.contains(QLatin1String("passphrase"), Qt::CaseInsensitive);
+    return failWith(wrongPassword ? Failure::WrongPassword : Failure::Damaged, archive_errno(m_archive), what);
+}
+
+bool ArchiveReader::failWith(Failure kind, int code, const QString &what)
+{
+    const QString fault = BackupFs::diskFaultText(code);
+    if (kind == Failure::WrongPassword) {
         m_failure = Failure::WrongPassword;
         m_error = QStringLiteral("密码不正确");
     } else if (!fault.isEmpty()) {
@@ -49,6 +62,16 @@ bool ArchiveReader::fail(const QString &what)
 bool ArchiveReader::open(const QString &path)
 {
     m_name = path;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        auto zip = std::make_unique<ZipReader>(m_password);
+        if (zip->openDirectory(fd)) {
+            m_zip = std::move(zip);
+            m_zipFd = fd;
+            return true;
+        }
+        ::close(fd);
+    }
     if (archive_read_open_filename(m_archive, QFile::encodeName(path).constData(), 1 << 20) != ARCHIVE_OK)
         return fail(QStringLiteral("无法读取备份文件 %1").arg(path));
     return true;
@@ -56,42 +79,21 @@ bool ArchiveReader::open(const QString &path)
 
 bool ArchiveReader::openGrowing(int fd, GrowingFile &feed)
 {
-    m_fd = fd;
-    m_feed = &feed;
-    m_offset = 0;
-    m_block.resize(1 << 20);
-    if (archive_read_open2(m_archive, this, nullptr, &ArchiveReader::readGrowing, nullptr, nullptr) != ARCHIVE_OK)
-        return fail(QStringLiteral("无法读取备份文件"));
+    m_zip = std::make_unique<ZipReader>(m_password);
+    m_zip->openStream(fd, feed);
     return true;
-}
-
-ssize_t ArchiveReader::readGrowing(archive *a, void *self, const void **buffer)
-{
-    auto *reader = static_cast<ArchiveReader *>(self);
-    const qint64 length = reader->m_feed->waitBeyond(reader->m_offset);
-    if (length < 0) {
-        archive_set_error(a, ECANCELED, "%s", std::strerror(ECANCELED));
-        return -1;
-    }
-    const size_t wanted = size_t(std::min<qint64>(length - reader->m_offset, reader->m_block.size()));
-    if (wanted == 0)
-        return 0; // the file is complete and read to its end
-    ssize_t n;
-    do
-        n = ::pread(reader->m_fd, reader->m_block.data(), wanted, reader->m_offset);
-    while (n < 0 && errno == EINTR);
-    if (n <= 0) {
-        const int code = n < 0 ? errno : EIO;
-        archive_set_error(a, code, "%s", std::strerror(code));
-        return -1;
-    }
-    reader->m_offset += n;
-    *buffer = reader->m_block.constData();
-    return n;
 }
 
 bool ArchiveReader::next()
 {
+    if (m_zip) {
+        if (m_zip->next()) {
+            ++m_entries;
+            return true;
+        }
+        m_atEnd = m_zip->atEnd();
+        return m_atEnd ? false : fail(QStringLiteral("备份文件已损坏或不完整"));
+    }
     const int status = archive_read_next_header(m_archive, &m_entry);
     if (status == ARCHIVE_EOF) {
         m_atEnd = true;
@@ -105,6 +107,12 @@ bool ArchiveReader::next()
 
 QByteArray ArchiveReader::rawPath() const
 {
+    if (m_zip) {
+        QByteArray p = m_zip->entry().name;
+        while (p.endsWith('/'))
+            p.chop(1);
+        return p;
+    }
     // Under C.UTF-8 a name flagged UTF-8 comes back as it was written, and an unflagged
     // one as its bytes. A name that cannot be converted has none, which no rule accepts.
     const char *name = archive_entry_pathname(m_entry);
@@ -121,6 +129,8 @@ QString ArchiveReader::path() const
 
 ArchiveReader::Kind ArchiveReader::kind() const
 {
+    if (m_zip)
+        return m_zip->entry().kind;
     if (archive_entry_hardlink(m_entry) || archive_entry_symlink(m_entry))
         return Kind::Link;
     switch (archive_entry_filetype(m_entry)) {
@@ -137,22 +147,34 @@ ArchiveReader::Kind ArchiveReader::kind() const
 
 qint64 ArchiveReader::size() const
 {
+    if (m_zip)
+        return qint64(m_zip->entry().size);
     return archive_entry_size_is_set(m_entry) ? archive_entry_size(m_entry) : -1;
 }
 
 QDateTime ArchiveReader::modified() const
 {
+    if (m_zip)
+        return m_zip->entry().modified;
     return archive_entry_mtime_is_set(m_entry) ? QDateTime::fromSecsSinceEpoch(archive_entry_mtime(m_entry))
                                                : QDateTime();
 }
 
 bool ArchiveReader::encrypted() const
 {
+    if (m_zip)
+        return m_zip->entry().encrypted;
     return archive_entry_is_data_encrypted(m_entry) != 0;
 }
 
 qint64 ArchiveReader::read(char *buffer, qint64 max)
 {
+    if (m_zip) {
+        const qint64 n = m_zip->read(buffer, max);
+        if (n < 0)
+            fail(QStringLiteral("备份文件已损坏或不完整"));
+        return n;
+    }
     const la_ssize_t n = archive_read_data(m_archive, buffer, size_t(max));
     if (n < 0) {
         fail(QStringLiteral("备份文件已损坏或不完整"));
@@ -163,6 +185,8 @@ qint64 ArchiveReader::read(char *buffer, qint64 max)
 
 bool ArchiveReader::skip()
 {
+    if (m_zip)
+        return true; // next() finds the next entry by its offset
     if (archive_read_data_skip(m_archive) != ARCHIVE_OK)
         return fail(QStringLiteral("备份文件已损坏或不完整"));
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backup/utf8locale.h"
+#include "backup/zipreader.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -8,15 +9,19 @@
 
 #include <sys/types.h>
 
+#include <memory>
+
 struct archive;
 struct archive_entry;
 
-/// Reads a ZIP archive entry by entry through libarchive, with one password.
+/// Reads a ZIP archive entry by entry, with one password. The archives the backup writes
+/// go through ZipReader; any other (an older backup, another program's ZIP) through
+/// libarchive.
 class ArchiveReader
 {
 public:
-    enum class Kind { File, Folder, Link, Other };
-    enum class Failure { None, WrongPassword, Damaged };
+    using Kind = ZipReader::Kind;
+    using Failure = ZipReader::Failure;
 
     explicit ArchiveReader(const QString &password);
     ~ArchiveReader();
@@ -24,9 +29,9 @@ public:
     ArchiveReader &operator=(const ArchiveReader &) = delete;
 
     bool open(const QString &path);
-    /// Reads, as a stream from its start, the archive that is being written into fd;
-    /// feed says how far the file has grown. The reader never seeks, so it sees the
-    /// entries in the order they were written.
+    /// Reads, as a stream from its start, the archive that ArchiveWriter is writing into
+    /// fd; feed says how far the file has grown. The reader sees the entries in the order
+    /// they were written.
     bool openGrowing(int fd, class GrowingFile &feed);
     /// Moves to the next entry; false at the end or on an error (see failure()).
     bool next();
@@ -49,16 +54,14 @@ public:
 
 private:
     bool fail(const QString &what);
-    static ssize_t readGrowing(archive *a, void *self, const void **buffer);
+    bool failWith(Failure kind, int code, const QString &what);
 
     Utf8ThreadLocale m_locale; // first: in force before libarchive sees a name
+    QByteArray m_password;
     archive *m_archive;
     archive_entry *m_entry = nullptr;
-    // Reading a file that grows: where it is, how far it may be read, the block read.
-    int m_fd = -1;
-    class GrowingFile *m_feed = nullptr;
-    qint64 m_offset = 0;
-    QByteArray m_block;
+    std::unique_ptr<ZipReader> m_zip; // instead of libarchive when set
+    int m_zipFd = -1;                 // the file it reads, when opened here
     bool m_atEnd = false;
     QString m_name;   // the archive's path, for messages
     int m_entries = 0; // read so far

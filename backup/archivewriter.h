@@ -1,17 +1,21 @@
 #pragma once
 
-#include "backup/utf8locale.h"
-
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
-struct archive;
+#include <memory>
 
-/// Writes a ZIP archive whose every entry is encrypted with AES-256 (WinZip AE-2,
+class ZipAes;
+struct z_stream_s;
+
+/// Writes a ZIP archive whose every file entry is encrypted with AES-256 (WinZip AE-2,
 /// readable by 7-Zip, bsdtar and most unzip programs of today) under one password.
-/// libarchive does the format; the bytes go out through our own callback onto a file
-/// descriptor the caller owns, so that a failed write is seen at once.
+/// The container is written here, so that the encryption runs on whole blocks of data
+/// (see ZipAes); the bytes go onto a file descriptor the caller owns, so that a failed
+/// write is seen at once. Every local header carries the entry's final sizes, so the
+/// archive can be read as a stream while it grows.
 class ArchiveWriter
 {
 public:
@@ -40,16 +44,46 @@ public:
     void setDiskLimitForTesting(qint64 limit) { m_limit = limit; }
 
 private:
-    static long writeCallback(archive *a, void *self, const void *buffer, size_t length);
-    bool check(int status, const QString &what);
-    bool writeHeader(struct archive_entry *entry, const QByteArray &path); // frees entry
+    struct Entry
+    {
+        QByteArray path; // as stored: a folder's ends with "/"
+        bool folder = false;
+        uint16_t method = 0; // of the data inside the encryption
+        uint32_t dosTime = 0;
+        qint64 mtime = 0;
+        quint64 size = 0;
+        quint64 packed = 0; // the bytes after the local header
+        quint64 offset = 0; // of the local header
+        bool zip64 = false; // the local header carries the sizes in a Zip64 field
+    };
 
-    Utf8ThreadLocale m_locale; // first: in force before libarchive sees a name
+    bool startEntry(Entry entry);
+    bool finishEntry();
+    QByteArray localHeader(const Entry &e) const;
+    QByteArray centralHeader(const Entry &e) const;
+    QByteArray endOfDirectory(quint64 start, quint64 length) const;
+    bool encryptAndQueue(char *data, qint64 size);
+    bool deflateInto(const char *data, qint64 size, int flush);
+    bool queue(const char *data, qint64 size);
+    bool flush();
+    bool writeAt(const QByteArray &bytes, quint64 offset);
+    bool writeOut(const char *data, qint64 size, qint64 offset);
+    bool fail(int code, const QString &what);
+    void publish();
+
+    QByteArray m_password;
+    int m_fd = -1;
+    QList<Entry> m_entries;
+    bool m_inFile = false;
+    qint64 m_left = 0; // bytes still due for the current file
+    std::unique_ptr<ZipAes> m_cipher;
+    std::unique_ptr<z_stream_s> m_deflate;
+    QByteArray m_pending; // written out a block at a time
+    QByteArray m_packed;  // deflate's output before it is encrypted
     class GrowingFile *m_feed = nullptr;
     qint64 m_published = 0;
-    archive *m_archive;
-    int m_fd = -1;
-    qint64 m_written = 0;
+    qint64 m_written = 0; // to the file
+    qint64 m_flushing = 0; // the disk has been asked to write this much
     qint64 m_limit = -1;
     QString m_error;
 };

@@ -17,8 +17,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cerrno>
@@ -65,7 +67,7 @@ public:
     BackupRun(const BackupRequest &request, JobControl &control)
         : m_request(request)
         , m_control(control)
-        , m_buffer(kBlock, Qt::Uninitialized)
+        , m_blocks{QByteArray(kBlock, Qt::Uninitialized), QByteArray(kBlock, Qt::Uninitialized)}
     {}
 
     JobOutcome run(BackupSummary *summary);
@@ -88,7 +90,7 @@ private:
 
     const BackupRequest &m_request;
     JobControl &m_control;
-    QByteArray m_buffer;
+    QByteArray m_blocks[2]; // one read while the other is hashed
     DataScope::Listing m_listing;
     QList<DataScope::Omission> m_omitted;
     std::unique_ptr<BackupFs::WorkFolder> m_snapshotDir;
@@ -189,27 +191,35 @@ JobOutcome BackupRun::copyInto(ArchiveWriter &writer, int fd, qint64 size, const
 {
     if (!writer.beginFile(entry, size, modified, DataScope::worthCompressing(DataScope::shownPath(entry))))
         return JobOutcome::failure(writer.errorString());
+    // The checksum of one block is taken on another core while it is encrypted and
+    // written here and the next block is read. Every way out waits for it first.
     ContentHash hash;
+    QFuture<void> hashing;
+    const auto waitForHashing = qScopeGuard([&hashing] { hashing.waitForFinished(); });
     qint64 done = 0;
-    while (done < size) {
+    for (int turn = 0; done < size;) {
         if (m_control.cancelled())
             return JobOutcome::cancelledByUser();
         if (m_check->failed())
             return JobOutcome::failure(QString()); // the check's own message is the one shown
-        const ssize_t n = ::read(fd, m_buffer.data(), size_t(std::min(kBlock, size - done)));
+        char *block = m_blocks[turn].data();
+        const ssize_t n = ::read(fd, block, size_t(std::min(kBlock, size - done)));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             return JobOutcome::failure(QStringLiteral("无法读取文件 %1：%2").arg(DataScope::shownPath(entry), SystemErrorText(errno)));
         if (n == 0)
             return JobOutcome::failure(QStringLiteral("文件 %1 在备份时变短了，请重新备份").arg(DataScope::shownPath(entry)));
-        hash.add(m_buffer.constData(), n);
-        if (!writer.writeData(m_buffer.constData(), n))
+        hashing.waitForFinished();
+        hashing = QtConcurrent::run([&hash, block, n] { hash.add(block, n); });
+        if (!writer.writeData(block, n))
             return JobOutcome::failure(writer.errorString());
         done += n;
+        turn ^= 1;
         m_progress.bytesDone += n;
         report(JobProgress::Phase::Writing, DataScope::shownPath(entry));
     }
+    hashing.waitForFinished();
     written({entry, false, size, hash.finish()});
     m_bytesWritten += size;
     ++m_progress.filesDone;

@@ -1,30 +1,33 @@
 #include "backup/contenthash.h"
 
-#include <nettle/sha2.h>
+#include <openssl/evp.h>
 
 struct ContentHash::State
 {
-    sha256_ctx ctx;
+    EVP_MD_CTX *ctx = EVP_MD_CTX_new();
+    ~State() { EVP_MD_CTX_free(ctx); }
 };
 
 ContentHash::ContentHash()
     : m_state(std::make_unique<State>())
 {
-    sha256_init(&m_state->ctx);
+    EVP_DigestInit_ex(m_state->ctx, EVP_sha256(), nullptr);
 }
 
 ContentHash::~ContentHash() = default;
 
 void ContentHash::add(const char *data, qint64 size)
 {
-    sha256_update(&m_state->ctx, size_t(size), reinterpret_cast<const uint8_t *>(data));
+    EVP_DigestUpdate(m_state->ctx, data, size_t(size));
 }
 
 QString ContentHash::finish()
 {
-    uint8_t digest[SHA256_DIGEST_SIZE];
-    sha256_digest(&m_state->ctx, sizeof digest, digest); // also resets the context
-    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(digest), sizeof digest).toHex());
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_DigestFinal_ex(m_state->ctx, digest, &length);
+    EVP_DigestInit_ex(m_state->ctx, EVP_sha256(), nullptr);
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(digest), int(length)).toHex());
 }
 
 QString ContentHash::of(const QByteArray &data)

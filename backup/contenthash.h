@@ -5,7 +5,7 @@
 
 #include <memory>
 
-/// SHA-256 of a stream of bytes, for the archive's list of checksums. Nettle's
+/// SHA-256 of a stream of bytes, for the archive's list of checksums. OpenSSL's
 /// implementation is used because it takes the processor's SHA instructions, which
 /// keeps hashing far below the cost of writing the archive.
 class ContentHash

@@ -16,6 +16,7 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cerrno>
 
@@ -27,6 +28,7 @@ namespace {
 
 constexpr qint64 kBlock = 1 << 20;
 constexpr qint64 kManifestLimit = 64 << 20;
+constexpr qint64 kWriteBack = 16 << 20;
 
 QString notOurs()
 {
@@ -194,17 +196,24 @@ JobOutcome RestoreJob::extractFile(ArchiveReader &reader, const QByteArray &path
     if (fd < 0)
         return JobOutcome::failure(QStringLiteral("无法写入 %1：%2").arg(shown, SystemErrorText(errno)));
     const auto closeFile = qScopeGuard([fd] { ::close(fd); });
-    QByteArray buffer(kBlock, Qt::Uninitialized);
+    // While one block is decrypted, the one before it is hashed and written on the
+    // other core. Every way out waits for that work first: it uses the blocks and fd.
     ContentHash hash;
+    QFuture<int> writing;
+    const auto waitForWriting = qScopeGuard([&writing] { writing.waitForFinished(); });
+    const auto written = [&writing]() { return writing.isValid() ? writing.result() : 0; };
     qint64 size = 0;
     QElapsedTimer sinceReport;
     sinceReport.start();
-    for (;;) {
+    for (int turn = 0;; turn ^= 1) {
         if (control.cancelled())
             return JobOutcome::cancelledByUser();
-        const qint64 n = reader.read(buffer.data(), kBlock);
+        char *block = m_blocks[turn].data();
+        const qint64 n = reader.read(block, kBlock);
         if (n < 0)
             return JobOutcome::failure(reader.errorString());
+        if (const int error = written())
+            return JobOutcome::failure(QStringLiteral("无法写入 %1：%2").arg(shown, SystemErrorText(error)));
         if (n == 0)
             break;
         // Stopped the moment it grows past its listed size: a crafted entry could unpack
@@ -213,9 +222,14 @@ JobOutcome RestoreJob::extractFile(ArchiveReader &reader, const QByteArray &path
             return JobOutcome::failure(
                 QStringLiteral("备份文件已损坏：%1 解压后比备份时记下的大小（%2）大，已停止恢复")
                     .arg(shown, BackupFs::sizeText(listed->size)));
-        hash.add(buffer.constData(), n);
-        if (const int error = writeAll(fd, buffer.constData(), n))
-            return JobOutcome::failure(QStringLiteral("无法写入 %1：%2").arg(shown, SystemErrorText(error)));
+        writing = QtConcurrent::run([&hash, fd, block, n, end = size + n] {
+            hash.add(block, n);
+            const int error = writeAll(fd, block, n);
+            // The disk starts on each 16 MB now rather than on all at the sync at the end.
+            if (error == 0 && end % kWriteBack < n)
+                ::sync_file_range(fd, end - end % kWriteBack - kWriteBack, kWriteBack, SYNC_FILE_RANGE_WRITE);
+            return error;
+        });
         size += n;
         m_progress.bytesDone += n;
         if (sinceReport.elapsed() >= 40) {
@@ -235,6 +249,9 @@ JobOutcome RestoreJob::extractFile(ArchiveReader &reader, const QByteArray &path
 
 JobOutcome RestoreJob::extract(JobControl &control)
 {
+    // Allocated once: fresh blocks for every file would fault in two megabytes each time.
+    for (QByteArray &block : m_blocks)
+        block.resize(kBlock);
     ArchiveReader reader(m_request.password);
     if (!reader.open(m_request.archivePath))
         return JobOutcome::failure(reader.errorString());

@@ -71,5 +71,6 @@ private:
     QString m_aside;
     Mover m_move;
     JobProgress m_progress;
+    QByteArray m_blocks[2]; // one decrypted while the other is written
     bool m_prepared = false;
 };

@@ -14,8 +14,9 @@ packages=(
   qt6-translations-l10n
   # WebP and TIFF pictures in the viewers
   qt6-image-formats-plugins
-  # encrypted storage; backup archives (libarchive's AES needs nettle)
-  libsqlcipher-dev libarchive-dev nettle-dev
+  # encrypted storage; backup archives (written with OpenSSL and zlib, other programs'
+  # ZIPs read through libarchive)
+  libsqlcipher-dev libarchive-dev libssl-dev zlib1g-dev
   # fonts for the Chinese interface
   fonts-noto-cjk
   # benchmarks and test helpers: independent .xls and PDF readers, a headless X server

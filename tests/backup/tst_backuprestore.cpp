@@ -1,4 +1,3 @@
-#include "backup/aeskeyschedule.h"
 #include "backup/autobackup.h"
 #include "backup/datascope.h"
 #include "base/systemerror.h"
@@ -205,9 +204,8 @@ private Q_SLOTS:
 
     void otherProgramsReadTheArchive()
     {
-        // The archive below is encrypted through the kept key schedules; 7-Zip reading
-        // it back is what shows they give nettle's own result.
-        QVERIFY(AesKeyScheduleKept());
+        // Our own AES, counter and authentication code: 7-Zip and libarchive reading the
+        // archive back is what shows they are WinZip's.
         BackupFixture f;
         QVERIFY(f.backUp().ok());
         const QString sevenZip = QStandardPaths::findExecutable(QStringLiteral("7z"));
@@ -314,6 +312,7 @@ private Q_SLOTS:
         QTest::newRow("archive not there") << "absent" << "找不到备份文件";
         QTest::newRow("database under another key") << "other-key" << "备份密码打不开其中的数据库";
         QTest::newRow("entry unpacks beyond its listed size") << "bomb" << "解压后比备份时记下的大小（1 KB）大";
+        QTest::newRow("authentication code changed") << "tampered" << "已损坏";
     }
     void restoreRefusesAndChangesNothing()
     {
@@ -378,6 +377,26 @@ private Q_SLOTS:
         }
         if (how == QLatin1String("bomb")) {
             craftBomb(crafted, pw.constData());
+            request.archivePath = crafted;
+        }
+        if (how == QLatin1String("tampered")) {
+            // One bit of the first entry's (the database's) authentication code: its
+            // bytes decrypt as before, so only the code can tell.
+            QFile::copy(f.archivePath(), crafted);
+            QFile file(crafted);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QByteArray bytes = file.readAll();
+            const auto le = [&](qsizetype at, int width) {
+                quint64 v = 0;
+                for (int i = width - 1; i >= 0; --i)
+                    v = v << 8 | uchar(bytes.at(at + i));
+                return qint64(v);
+            };
+            const qint64 dataStart = 30 + le(26, 2) + le(28, 2);
+            const qint64 codeAt = dataStart + le(18, 4) - 10;
+            bytes[codeAt] = char(bytes.at(codeAt) ^ 1);
+            QVERIFY(file.seek(0));
+            QCOMPARE(file.write(bytes), bytes.size());
             request.archivePath = crafted;
         }
 
