@@ -54,7 +54,9 @@ SchoolPage::SchoolPage(AppContext &context, Shell &shell, QWidget *parent)
     layout->addLayout(body, 1);
 
     // A window of its own, outside the main window's tree of controls.
-    m_form7 = std::make_unique<TForm7>(context, *this);
+    m_form7 = std::make_unique<TForm7>(context, this, [this] {
+        return SchoolPageChoice{babyId(), babySelector()->currentText(), m_school->currentIndex()};
+    });
     connect(m_form7.get(), &TForm7::closed, this, Guarded(this, &SchoolPage::FullReload));
     connect(m_form7.get(), &TForm7::schoolsChanged, this,
             Guarded([this](const QString &name) { schoolsChanged(name); }));

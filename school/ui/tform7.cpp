@@ -3,7 +3,6 @@
 #include "base/clock.h"
 #include "base/dateformats.h"
 #include "base/toplevel.h"
-#include "school/ui/schoolpage.h"
 #include "school/ui/tform8.h"
 #include "storage/datamodule.h"
 #include "widgets/appcontext.h"
@@ -22,6 +21,8 @@
 #include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 constexpr int kTextLength = 255;
@@ -48,11 +49,12 @@ QDateEdit *datePicker(const QString &name, const QString &accessibleName, QWidge
 }
 } // namespace
 
-TForm7::TForm7(AppContext &context, SchoolPage &page)
+TForm7::TForm7(AppContext &context, QWidget *page, std::function<SchoolPageChoice()> pageChoice)
     : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                            | Qt::WindowCloseButtonHint)
     , m_context(context)
     , m_page(page)
+    , m_pageChoice(std::move(pageChoice))
     , m_baby(new QLabel(this))
     , m_list(new QComboBox(this))
     , m_name(new QLineEdit(this))
@@ -142,7 +144,7 @@ void TForm7::open()
         FormShow();
     } else {
         if (!m_placed)
-            CentreOver(this, &m_page); // later openings keep where the user left it
+            CentreOver(this, m_page); // later openings keep where the user left it
         m_placed = true;
         show();
     }
@@ -171,11 +173,12 @@ void TForm7::closeEvent(QCloseEvent *event)
 
 void TForm7::FormShow()
 {
-    m_babyId = m_page.babyId();
-    m_baby->setText(QStringLiteral("宝宝：") + m_page.babySelector()->currentText());
-    const QComboBox *pageSchools = m_page.schoolSelector();
+    const SchoolPageChoice choice = m_pageChoice();
+    m_babyId = choice.babyId;
+    m_baby->setText(QStringLiteral("宝宝：") + choice.babyName);
+    const QStringList schools = SchoolNames(m_context.dm, m_babyId);
     m_list->clear();
-    if (pageSchools->count() == 0) {
+    if (schools.isEmpty()) {
         m_name->clear();
         m_count->setCurrentIndex(0);
         m_enrolled->setDate(appClock().today());
@@ -183,9 +186,8 @@ void TForm7::FormShow()
         showCaptionEdits(1);
         return;
     }
-    for (int i = 0; i < pageSchools->count(); ++i)
-        m_list->addItem(pageSchools->itemText(i));
-    m_list->setCurrentIndex(pageSchools->currentIndex());
+    m_list->addItems(schools);
+    m_list->setCurrentIndex(std::clamp(choice.schoolIndex, 0, int(schools.size()) - 1));
     if (const auto school = ReadSchool(m_context.dm, m_babyId, m_list->currentText()))
         loadSchool(*school, school->gradeCount);
 }

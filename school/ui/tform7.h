@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 #include <memory>
 
 struct AppContext;
@@ -13,18 +15,27 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QToolButton;
-class SchoolPage;
 class TForm8;
 
 // TForm7, "编辑学校": adds, changes and deletes the schools of the baby the school page
 // shows. It stays on top without blocking the page, and it always works for one baby:
 // when the page turns to another baby, it refills for that one.
+/// What the window is told of the page that opens it: the baby the page shows and the
+/// place of the school chosen there; the window reads the schools itself.
+struct SchoolPageChoice
+{
+    int babyId = 0;
+    QString babyName;
+    int schoolIndex = 0;
+};
+
 class TForm7 : public QWidget
 {
     Q_OBJECT
 
 public:
-    TForm7(AppContext &context, SchoolPage &page);
+    /// page: the window opens centred over it the first time.
+    TForm7(AppContext &context, QWidget *page, std::function<SchoolPageChoice()> pageChoice);
     ~TForm7() override;
 
     /// Shows the window (filled for the page's baby), or raises it when shown.
@@ -68,7 +79,8 @@ private:
     void refuseName(const QString &text);
 
     AppContext &m_context;
-    SchoolPage &m_page;
+    QWidget *m_page;
+    std::function<SchoolPageChoice()> m_pageChoice;
     int m_babyId = 0;
     QLabel *m_baby;
     QComboBox *m_list;
