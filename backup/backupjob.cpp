@@ -10,7 +10,9 @@
 #include "backup/manifest.h"
 #include "base/clock.h"
 #include "base/systemerror.h"
+#include "base/textutil.h"
 #include "storage/database.h"
+#include "storage/filecopy.h"
 #include "storage/schema.h"
 
 #include <QDir>
@@ -43,7 +45,7 @@ bool acceptable(const QString &password, QString *reason)
 
 QString BackupSummary::text() const
 {
-    return QStringLiteral("共 %1 个文件，%2。").arg(files).arg(BackupFs::sizeText(bytes));
+    return QStringLiteral("共 %1 个文件，%2。").arg(files).arg(SizeText(bytes));
 }
 
 QStringList BackupSummary::omissionLines() const
@@ -153,7 +155,7 @@ JobOutcome BackupRun::checkFreeSpace() const
     const qint64 free = m_request.freeSpace ? m_request.freeSpace(QFileInfo(m_request.archivePath).absolutePath()) : -1;
     if (free >= 0 && free < needed) {
         return JobOutcome::failure(QStringLiteral("目标磁盘的空间不够：备份需要 %1，只剩 %2")
-                                       .arg(BackupFs::sizeText(needed), BackupFs::sizeText(free)));
+                                       .arg(SizeText(needed), SizeText(free)));
     }
     return JobOutcome::success();
 }
@@ -332,7 +334,7 @@ JobOutcome BackupRun::checkListing(const QString &path)
 JobOutcome BackupRun::publish(QTemporaryFile &file)
 {
     QString error;
-    if (!BackupFs::renameNoReplace(file.fileName(), m_request.archivePath, &error))
+    if (!Media::renameNoReplace(file.fileName(), m_request.archivePath, &error))
         return JobOutcome::failure(QStringLiteral("无法保存备份文件：%1").arg(error));
     file.setAutoRemove(false);
     BackupFs::syncPath(QFileInfo(m_request.archivePath).absolutePath());

@@ -24,11 +24,6 @@
 
 namespace BackupFs {
 
-bool renameNoReplace(const QString &from, const QString &to, QString *error)
-{
-    return Media::renameNoReplace(from, to, error);
-}
-
 bool syncPath(const QString &path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
@@ -104,11 +99,6 @@ QString diskFaultText(int code)
     default:
         return QString();
     }
-}
-
-QString sizeText(qint64 bytes)
-{
-    return SizeText(bytes);
 }
 
 QString backupWorkFolderTemplate()

@@ -9,13 +9,11 @@
 
 class QLockFile;
 
-// File-system steps the backup and the restore need beyond QFile: renames that never
-// replace what is already there, flushing to the disk, and the free space of a disk.
+// File-system steps the backup and the restore need beyond QFile and the copy engine:
+// flushing to the disk, the free space of a disk, trees removed and made by the bytes of
+// their names, and the work folders of the jobs. (Renames that never replace come from
+// Media::renameNoReplace, sizes in words from SizeText.)
 namespace BackupFs {
-
-/// Renames from to to on the same file system; fails (and changes nothing) when to
-/// already exists. error gets a readable text.
-bool renameNoReplace(const QString &from, const QString &to, QString *error);
 
 /// Flushes a file's or a folder's contents to the disk.
 bool syncPath(const QString &path);
@@ -35,9 +33,6 @@ bool removeTree(const QString &folder);
 /// (a full disk, no permission, a file gone); empty for any other number, such as the
 /// ones libarchive uses for a damaged archive.
 QString diskFaultText(int code);
-
-/// A readable size: "512 KB", "3.4 MB", "1.20 GB".
-QString sizeText(qint64 bytes);
 
 /// The name patterns of the work folders a backup and a restore make in the program folder.
 QString backupWorkFolderTemplate();

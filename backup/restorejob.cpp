@@ -7,6 +7,8 @@
 #include "backup/dbsnapshot.h"
 #include "base/clock.h"
 #include "base/systemerror.h"
+#include "base/textutil.h"
+#include "storage/filecopy.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -111,7 +113,7 @@ QStringList currentItems()
 
 RestoreJob::RestoreJob(RestoreRequest request)
     : m_request(std::move(request))
-    , m_move(&BackupFs::renameNoReplace)
+    , m_move(&Media::renameNoReplace)
 {}
 
 RestoreJob::~RestoreJob() = default;
@@ -188,7 +190,7 @@ JobOutcome RestoreJob::extractFile(ArchiveReader &reader, const QByteArray &path
     const qint64 free = m_request.freeSpace ? m_request.freeSpace(m_stage->path()) : -1;
     if (free >= 0 && free < listed->size)
         return JobOutcome::failure(QStringLiteral("程序文件夹所在的磁盘空间不足：%1 需要 %2，只剩 %3")
-                                       .arg(shown, BackupFs::sizeText(listed->size), BackupFs::sizeText(free)));
+                                       .arg(shown, SizeText(listed->size), SizeText(free)));
     const QByteArray target = QFile::encodeName(m_stage->path()) + '/' + path;
     if (!BackupFs::makePath(target.left(target.lastIndexOf('/'))))
         return JobOutcome::failure(QStringLiteral("无法建立 %1 的文件夹：%2").arg(shown, SystemErrorText(errno)));
@@ -221,7 +223,7 @@ JobOutcome RestoreJob::extractFile(ArchiveReader &reader, const QByteArray &path
         if (size + n > listed->size)
             return JobOutcome::failure(
                 QStringLiteral("备份文件已损坏：%1 解压后比备份时记下的大小（%2）大，已停止恢复")
-                    .arg(shown, BackupFs::sizeText(listed->size)));
+                    .arg(shown, SizeText(listed->size)));
         writing = QtConcurrent::run([&hash, fd, block, n, end = size + n] {
             hash.add(block, n);
             const int error = writeAll(fd, block, n);
@@ -321,7 +323,7 @@ JobOutcome RestoreJob::prepare(JobControl &control)
     const qint64 free = m_request.freeSpace ? m_request.freeSpace(m_request.programFolder) : -1;
     if (free >= 0 && free < needed)
         return JobOutcome::failure(QStringLiteral("程序文件夹所在的磁盘空间不够：恢复需要 %1，只剩 %2")
-                                       .arg(BackupFs::sizeText(needed), BackupFs::sizeText(free)));
+                                       .arg(SizeText(needed), SizeText(free)));
 
     m_stage = std::make_unique<BackupFs::WorkFolder>(m_request.programFolder, BackupFs::restoreWorkFolderTemplate());
     if (!m_stage->isValid())
@@ -358,11 +360,11 @@ QString RestoreJob::rollBack(const RestoreSwap::Plan &plan, const QStringList &m
     QStringList stuck;
     QString ignored;
     for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
-        if (!BackupFs::renameNoReplace(program.filePath(*it), m_stage->filePath(*it), &ignored))
+        if (!Media::renameNoReplace(program.filePath(*it), m_stage->filePath(*it), &ignored))
             stuck.append(*it);
     }
     for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
-        if (!BackupFs::renameNoReplace(aside.filePath(*it), program.filePath(*it), &ignored))
+        if (!Media::renameNoReplace(aside.filePath(*it), program.filePath(*it), &ignored))
             stuck.append(*it);
     }
     RestoreSwap::syncSwapFolders(m_request.programFolder, plan);

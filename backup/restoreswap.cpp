@@ -1,6 +1,7 @@
 #include "backup/restoreswap.h"
 
 #include "backup/filesystem.h"
+#include "storage/filecopy.h"
 
 #include <QDir>
 #include <QFile>
@@ -121,7 +122,7 @@ private:
     static bool move(const QDir &from, const QDir &to, const QString &item)
     {
         QString ignored;
-        return to.mkpath(parentOf(item)) && BackupFs::renameNoReplace(from.filePath(item), to.filePath(item), &ignored);
+        return to.mkpath(parentOf(item)) && Media::renameNoReplace(from.filePath(item), to.filePath(item), &ignored);
     }
 
     const Plan &m_plan;
@@ -161,7 +162,7 @@ bool writeJournal(const QString &programFolder, const Plan &plan, QString *error
         return false;
     }
     file.close();
-    if (!BackupFs::renameNoReplace(unfinished, path, error) || !BackupFs::syncPath(programFolder)) {
+    if (!Media::renameNoReplace(unfinished, path, error) || !BackupFs::syncPath(programFolder)) {
         QFile::remove(unfinished);
         return false;
     }

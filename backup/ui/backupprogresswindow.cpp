@@ -1,6 +1,7 @@
 #include "backup/ui/backupprogresswindow.h"
 
 #include "backup/filesystem.h"
+#include "base/textutil.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -99,7 +100,7 @@ void BackupProgressWindow::showProgress(const JobProgress &progress)
     m_counts->setText(QStringLiteral("文件 %1 / %2，%3 / %4")
                           .arg(progress.filesDone)
                           .arg(progress.filesTotal)
-                          .arg(BackupFs::sizeText(progress.bytesDone), BackupFs::sizeText(progress.bytesTotal)));
+                          .arg(SizeText(progress.bytesDone), SizeText(progress.bytesTotal)));
     m_bar->setValue(progress.bytesTotal > 0 ? int(progress.bytesDone * 1000 / progress.bytesTotal) : 0);
 }
 

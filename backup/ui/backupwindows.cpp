@@ -9,6 +9,7 @@
 #include "backup/ui/restorewindow.h"
 #include "base/clock.h"
 #include "base/installation.h"
+#include "base/textutil.h"
 #include "storage/datamodule.h"
 #include "widgets/appcontext.h"
 #include "widgets/recordpage.h"
@@ -127,7 +128,7 @@ void BackupWindows::deleteOldData()
         return;
     QStringList lines;
     for (const QString &name : names)
-        lines.append(QStringLiteral("%1（%2）").arg(name, BackupFs::sizeText(AsideFolders::bytes(QDir(programFolder()).filePath(name)))));
+        lines.append(QStringLiteral("%1（%2）").arg(name, SizeText(AsideFolders::bytes(QDir(programFolder()).filePath(name)))));
     const QString question = QStringLiteral("要删除程序文件夹中的以下文件夹吗？\n%1\n它们保存的是以前恢复数据之前的数据，删除后不能找回。")
                                  .arg(lines.join(u'\n'));
     if (!m_context.prompter().ask(parent, question, Prompter::Icon::Warning))

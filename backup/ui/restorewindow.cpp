@@ -2,6 +2,7 @@
 
 #include "backup/asidefolders.h"
 #include "backup/filesystem.h"
+#include "base/textutil.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -19,7 +20,7 @@ QString oldDataText(const QString &programFolder)
         total += AsideFolders::bytes(QDir(programFolder).filePath(name));
     QString text = QStringLiteral("程序文件夹中保存着 %1 份以前恢复数据时移开的数据，共 %2：\n%3")
                        .arg(folders.size())
-                       .arg(BackupFs::sizeText(total), folders.join(u'\n'));
+                       .arg(SizeText(total), folders.join(u'\n'));
     if (AsideFolders::deletable(programFolder).isEmpty())
         text += QStringLiteral("\n恢复的数据还没有用过：程序在恢复的数据上启动过一次之后，才能删除它们。");
     else

@@ -3,6 +3,7 @@
 #include "backup/backupjob.h"
 #include "backup/contenthash.h"
 #include "backup/restorejob.h"
+#include "storage/filecopy.h"
 #include "storage/mediafolders.h"
 #include "tests/support/fakeclock.h"
 #include "tests/support/tempdatabase.h"
@@ -189,7 +190,7 @@ inline int restoreKilledAtRename(const BackupFixture &f, int killAt, bool afterR
         restore->setMover([&](const QString &from, const QString &to, QString *error) {
             if (++calls == killAt && !afterRename)
                 ::_exit(9);
-            const bool moved = BackupFs::renameNoReplace(from, to, error);
+            const bool moved = Media::renameNoReplace(from, to, error);
             if (calls == killAt)
                 ::_exit(9);
             return moved;

@@ -2,6 +2,7 @@
 #include "backup/datascope.h"
 #include "base/systemerror.h"
 #include "storage/engineerror.h"
+#include "storage/filecopy.h"
 #include "tests/backup/backupfixture.h"
 
 #include <QLockFile>
@@ -457,7 +458,7 @@ private Q_SLOTS:
                     *error = QStringLiteral("simulated failure");
                     return false;
                 }
-                return BackupFs::renameNoReplace(from, to, error);
+                return Media::renameNoReplace(from, to, error);
             });
             const JobOutcome outcome = restore.commit();
             QVERIFY(!outcome.ok());
