@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 // A kept 65 × 42 picture takes about 11 KB.
@@ -25,8 +26,7 @@ AwardPictureLoader::AwardPictureLoader(const QSize &size, QObject *parent)
 AwardPictureLoader::~AwardPictureLoader()
 {
     // The workers post their answers to this object; they must not outlive it.
-    for (const Job &job : std::as_const(m_running))
-        *job.stale = true;
+    m_load.dropAll();
     m_pool.clear();
     m_pool.waitForDone();
 }
@@ -34,8 +34,7 @@ AwardPictureLoader::~AwardPictureLoader()
 void AwardPictureLoader::startLoad()
 {
     m_wanted.clear();
-    for (const Job &job : std::as_const(m_running))
-        *job.stale = true;
+    m_load.next(); // pictures not yet started for earlier loads are skipped
 }
 
 void AwardPictureLoader::request(int slot, const QString &path)
@@ -56,19 +55,18 @@ void AwardPictureLoader::request(int slot, const QString &path)
         return;
     }
     m_wanted.insert(slot, key);
-    if (auto running = m_running.find(key); running != m_running.end())
-        *running->stale = false; // asked for again: read it after all
-    else
+    // A picture already on its way answers this load too; one skipped as stale is
+    // started again when its skip arrives.
+    if (!m_running.contains(key))
         startJob(key, path);
 }
 
 void AwardPictureLoader::startJob(const QString &key, const QString &path)
 {
-    auto stale = std::make_shared<std::atomic<bool>>(false);
-    m_running.insert(key, {path, stale});
+    const Ticket::Number load = m_load.current();
     const QSize size = m_size;
-    m_pool.start([this, key, path, size, stale] {
-        if (*stale) {
+    const QFuture<void> reading = QtConcurrent::run(&m_pool, [this, key, path, size, load] {
+        if (!m_load.isCurrent(load)) {
             QMetaObject::invokeMethod(
                 this, [this, key] { deliver(key, true, {}, {}); }, Qt::QueuedConnection);
             return;
@@ -78,6 +76,7 @@ void AwardPictureLoader::startJob(const QString &key, const QString &path)
         QMetaObject::invokeMethod(
             this, [this, key, image, error] { deliver(key, false, image, error); }, Qt::QueuedConnection);
     });
+    m_running.insert(key, {path, reading});
 }
 
 bool AwardPictureLoader::wanted(const QString &key) const
@@ -115,7 +114,8 @@ void AwardPictureLoader::deliver(const QString &key, bool skipped, const QImage 
 void AwardPictureLoader::waitForIdle()
 {
     while (!m_running.isEmpty()) {
-        m_pool.waitForDone();
+        for (Job &job : m_running)
+            job.reading.waitForFinished();
         QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     }
 }

@@ -1,15 +1,15 @@
 #pragma once
 
+#include "base/ticket.h"
+
 #include <QCache>
+#include <QFuture>
 #include <QHash>
 #include <QImage>
 #include <QObject>
 #include <QSize>
 #include <QString>
 #include <QThreadPool>
-
-#include <atomic>
-#include <memory>
 
 // Reads the pictures of the award slots on worker threads, so that a record's text shows
 // at once and switching grades or semesters never waits for photographed certificates.
@@ -51,7 +51,7 @@ private:
     struct Job
     {
         QString path;
-        std::shared_ptr<std::atomic<bool>> stale;
+        QFuture<void> reading; // ends after posting its answer to deliver()
     };
 
     void startJob(const QString &key, const QString &path);
@@ -63,5 +63,6 @@ private:
     QCache<QString, Result> m_kept;
     QHash<int, QString> m_wanted;  // slot -> picture key, current load only
     QHash<QString, Job> m_running; // picture key -> job started and not yet answered
+    Ticket m_load;                 // the current load; read by the workers too
     int m_reads = 0;
 };
