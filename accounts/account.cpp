@@ -10,33 +10,31 @@ QString requireDigest(const QString &password)
 {
     const std::optional<QString> digest = PasswordDigest(password);
     if (!digest)
-        throw DbError(ProblemText(NewAccountProblem::UnusableCharacter));
+        throw UserError(ProblemText(NewAccountProblem::UnusableCharacter));
     return *digest;
 }
 
-bool anyRow(Query &query, const QVariantList &params)
+bool anyRow(TDM &dm, const QString &sql, const QVariantList &params)
 {
-    query.open(params);
-    const bool found = !query.eof();
-    query.close();
-    return found;
+    const QueryLease q = dm.borrowCommon();
+    q->setSql(sql);
+    q->open(params);
+    return !q->eof();
 }
 
 } // namespace
 
 bool HasPassword(TDM &dm)
 {
-    dm.ADOQcommon.setSql(QStringLiteral("select id from admin where mima <> ''"));
-    return anyRow(dm.ADOQcommon, {});
+    return anyRow(dm, QStringLiteral("select id from admin where mima <> ''"), {});
 }
 
 QString FirstUserName(TDM &dm)
 {
-    Query &q = dm.ADOQcommon;
-    q.setSql(QStringLiteral("select yongh from admin order by id"));
-    q.open();
-    const QString name = q.eof() ? QString() : q.text(QStringLiteral("yongh"));
-    q.close();
+    const QueryLease q = dm.borrowCommon();
+    q->setSql(QStringLiteral("select yongh from admin order by id"));
+    q->open();
+    const QString name = q->eof() ? QString() : q->text(QStringLiteral("yongh"));
     return name;
 }
 
@@ -46,8 +44,7 @@ bool CanLogIn(TDM &dm, const QString &name, const QString &password)
     const std::optional<QString> digest = PasswordDigest(password);
     if (!digest)
         return false;
-    dm.ADOQcommon.setSql(QStringLiteral("select id from admin where yongh = ? and mima = ?"));
-    return anyRow(dm.ADOQcommon, {TrimBlanks(name), *digest});
+    return anyRow(dm, QStringLiteral("select id from admin where yongh = ? and mima = ?"), {TrimBlanks(name), *digest});
 }
 
 bool PasswordMatches(TDM &dm, const QString &password)
@@ -55,8 +52,7 @@ bool PasswordMatches(TDM &dm, const QString &password)
     const std::optional<QString> digest = PasswordDigest(password);
     if (!digest)
         return false;
-    dm.ADOQcommon.setSql(QStringLiteral("select id from admin where mima = ?"));
-    return anyRow(dm.ADOQcommon, {*digest});
+    return anyRow(dm, QStringLiteral("select id from admin where mima = ?"), {*digest});
 }
 
 NewAccountProblem CheckNewAccount(const QString &name, const QString &password, const QString &again)
@@ -100,8 +96,7 @@ bool SetUpFirstAccount(TDM &dm, const QString &name, const QString &password)
     if (HasPassword(dm))
         return false;
     const QString digest = requireDigest(password);
-    dm.ADOQcommon.setSql(QStringLiteral("select id from admin"));
-    if (anyRow(dm.ADOQcommon, {}))
+    if (anyRow(dm, QStringLiteral("select id from admin"), {}))
         dm.RunSql(QStringLiteral("update admin set yongh = ?, mima = ?"), {name, digest});
     else
         dm.RunSql(QStringLiteral("insert into admin (yongh, mima) values (?, ?)"), {name, digest});

@@ -15,7 +15,7 @@
 
 namespace {
 // Slots are wrapped with Guarded(); this catches what an event handler of our own may
-// still raise, so a database error is shown instead of ending the program.
+// still raise, so its error is shown instead of ending the program.
 class PipaluApplication : public QApplication
 {
 public:
@@ -24,7 +24,7 @@ public:
     {
         try {
             return QApplication::notify(receiver, event);
-        } catch (const DbError &e) {
+        } catch (const UserError &e) {
             ReportTopLevelError(e.text());
             return false;
         }

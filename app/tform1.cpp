@@ -294,7 +294,7 @@ void TForm1::FormShow()
         n = QStringLiteral("1");
     try {
         loadHeaderPicture(n);
-    } catch (const DbError &) {
+    } catch (const UserError &) {
         if (m_context.dm.isConnected())
             throw;
     }
@@ -386,7 +386,7 @@ void TForm1::loadHeaderPicture(const QString &n)
     QImageReader reader(path);
     const QImage image = reader.read();
     if (image.isNull())
-        throw DbError(QStringLiteral("无法载入图片 %1：%2").arg(path, reader.errorString()));
+        throw UserError(QStringLiteral("无法载入图片 %1：%2").arg(path, reader.errorString()));
     m_header->setPixmap(QPixmap::fromImage(image));
 }
 

@@ -1,3 +1,4 @@
+// TForm1 "Pipalu" — main window: header picture, navigation, page stack, toolbar, tray icon.
 #pragma once
 
 #include "widgets/recordpage.h"
@@ -78,7 +79,7 @@ private:
     void lmtp1MouseEnter(int n);
     void lmtp1MouseLeave(int n);
     void Ilmtp1Click(int n);
-    void loadHeaderPicture(const QString &n); // throws DbError-like failure via the top-level handler
+    void loadHeaderPicture(const QString &n); // throws UserError when the picture cannot be read
     void setHeaderIconLook(int n, bool highlighted);
 
     AppContext &m_context;

@@ -1,20 +1,12 @@
 #pragma once
 
-#include <QString>
+#include "base/usererror.h"
 
-#include <stdexcept>
-
-// A failure of the database engine. Statements raise it; the handler that ran the
-// statement stops there and the application's top-level handler shows text().
-class DbError : public std::runtime_error
+// A failure of the database engine or of the data layer over it. Statements raise it;
+// the handler that ran the statement stops there and the top-level handler shows text().
+// Failures outside the database raise a UserError of their own.
+class DbError : public UserError
 {
 public:
-    explicit DbError(const QString &text)
-        : std::runtime_error(text.toStdString())
-        , m_text(text)
-    {}
-    const QString &text() const { return m_text; }
-
-private:
-    QString m_text;
+    using UserError::UserError;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/dberror.h"
+#include "base/dberror.h" // and UserError
 
 #include <QString>
 
@@ -8,13 +8,14 @@
 #include <type_traits>
 #include <utility>
 
-// The application's one top-level error handler. A handler that raises DbError stops
-// there; the error's own text reaches the sink, which the shell shows in a message box.
+// The application's one top-level error handler. A handler that raises a UserError (a
+// DbError among them) stops there; the error's own text reaches the sink, which the
+// shell shows in a message box.
 using ErrorSink = std::function<void(const QString &text)>;
 void SetTopLevelErrorSink(ErrorSink sink);
 void ReportTopLevelError(const QString &text);
 
-// Wraps a slot so that a database error raised inside it ends the slot and reaches the
+// Wraps a slot so that a UserError raised inside it ends the slot and reaches the
 // top-level handler instead of unwinding through Qt's own frames.
 template<typename F>
 auto Guarded(F f)
@@ -26,7 +27,7 @@ auto Guarded(F f)
                 f(std::forward<decltype(args)>(args)...);
             else
                 f();
-        } catch (const DbError &e) {
+        } catch (const UserError &e) {
             ReportTopLevelError(e.text());
         }
     };

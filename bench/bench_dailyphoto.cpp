@@ -8,6 +8,7 @@
 #include "base/clock.h"
 #include "base/installation.h"
 #include "base/services.h"
+#include "bench/benchdatabase.h"
 #include "bench/guibenchmain.h"
 #include "bench/pagebench.h"
 #include "bench/syntheticphoto.h"
@@ -40,11 +41,6 @@ constexpr QSize k12MP(4000, 3000);
 constexpr QSize kWindow(1920, 1080);
 constexpr int kWholeYearTab = 12;
 
-QString key()
-{
-    return QStringLiteral("bench-key");
-}
-
 QString photoName(int n)
 {
     return QStringLiteral("photo_%1.jpg").arg(n % kDistinctPhotos);
@@ -57,28 +53,23 @@ QString databasePath()
     static QTemporaryDir dir;
     static const QString path = [] {
         SetProgramFolderForTesting(dir.path());
-        const QString p = dir.filePath(QStringLiteral("bbfile50.dat"));
         QString error;
-        if (!CreateDatabase(p, key(), &error) || !Media::ensureTopFolders(&error))
+        if (!Media::ensureTopFolders(&error))
             qFatal("%s", qPrintable(error));
         for (int n = 0; n < kDistinctPhotos; ++n) {
             if (!SyntheticPhoto(k12MP, quint32(n + 1)).save(Media::onePicRoot() + photoName(n), "JPG", 90))
                 qFatal("cannot write the test photos");
         }
-        Database db;
-        db.open(p, key());
-        Transaction tx(db);
-        db.exec(QStringLiteral("insert into bb (xingming) values ('小明')"));
-        Statement insert(db.handle(), QStringLiteral("insert into onepic (datee, xmid, fn) values (?, 1, ?)"));
-        const QDate first(kYear, 1, 1);
-        for (int day = 0; day < first.daysInYear(); ++day) {
-            insert.reset();
-            insert.bindAll({first.addDays(day), photoName(day)});
-            insert.step();
-        }
-        tx.commit();
-        db.execScript(QStringLiteral("ANALYZE"));
-        return p;
+        return BenchDatabase::create(dir.path(), [](Database &db) {
+            db.exec(QStringLiteral("insert into bb (xingming) values ('小明')"));
+            Statement insert(db.handle(), QStringLiteral("insert into onepic (datee, xmid, fn) values (?, 1, ?)"));
+            const QDate first(kYear, 1, 1);
+            for (int day = 0; day < first.daysInYear(); ++day) {
+                insert.reset();
+                insert.bindAll({first.addDays(day), photoName(day)});
+                insert.step();
+            }
+        });
     }();
     return path;
 }
@@ -88,7 +79,7 @@ struct Shared : PageBenchContext
     Shared()
         : PageBenchContext(QDateTime(QDate(kYear, 6, 15), QTime(10, 0)))
     {
-        openDatabase(databasePath(), key());
+        openDatabase(databasePath(), BenchDatabase::key());
     }
     static Shared &get()
     {

@@ -36,10 +36,10 @@ QString babyName(int id)
 // The bench database has expenses for xmid 1..10; the page needs the babies themselves.
 void addBabiesOnce(TDM &dm)
 {
-    dm.ADOQcommon.setSql(QStringLiteral("select count(*) as n from bb"));
-    dm.ADOQcommon.open();
-    const bool empty = dm.ADOQcommon.integer(QStringLiteral("n")) == 0;
-    dm.ADOQcommon.close();
+    const QueryLease common = dm.borrowCommon();
+    common->setSql(QStringLiteral("select count(*) as n from bb"));
+    common->open();
+    const bool empty = common->integer(QStringLiteral("n")) == 0;
     if (!empty)
         return;
     for (int id = 1; id <= BenchData::kBabies; ++id)

@@ -8,6 +8,7 @@
 #include "base/installation.h"
 #include "base/services.h"
 #include "bench/baresqlite.h"
+#include "bench/benchdatabase.h"
 #include "bench/guibenchmain.h"
 #include "bench/pagebench.h"
 #include "diary/themelist.h"
@@ -30,43 +31,30 @@ constexpr int kThemes = 5000;
 const QDate kToday(2024, 6, 1);
 const ThemeListChoices kEveryTheme{QStringLiteral("按日期降序"), QStringLiteral("按分类升序"), QStringLiteral("全部")};
 
-QString key()
-{
-    return QStringLiteral("bench-key");
-}
-
 // 5,000 themes over ten years in eight categories, half of them with a time of day.
 QString databasePath()
 {
     static QTemporaryDir dir;
     static const QString path = [] {
         SetProgramFolderForTesting(dir.path());
-        const QString p = dir.filePath(QStringLiteral("bbfile50.dat"));
-        QString error;
-        if (!CreateDatabase(p, key(), &error))
-            qFatal("%s", qPrintable(error));
-        Database db;
-        db.open(p, key());
-        QRandomGenerator random(7);
-        const QStringList categories{QStringLiteral("出游"), QStringLiteral("生日"), QStringLiteral("节日"),
-                                     QStringLiteral("家里"), QStringLiteral("学校"), QStringLiteral("朋友"),
-                                     QStringLiteral("第一次"), QString()};
-        const QDate first(2015, 1, 1);
-        const int days = int(first.daysTo(kToday));
-        Transaction tx(db);
-        Statement insert(db.handle(), QStringLiteral("insert into tupianriji (title, datee, leibie, tupianDir, "
-                                                     "shipinDir, rijiName, tupianFlag, shipinFlag, rijiFlag) "
-                                                     "values (?, ?, ?, ?, '', '', ?, 0, ?)"));
-        for (int i = 0; i < kThemes; ++i) {
-            const QDateTime when(first.addDays(random.bounded(days)), i % 2 ? QTime(14, 30) : QTime(0, 0));
-            insert.reset();
-            insert.bindAll({QStringLiteral("宝宝的第%1个主题：公园里玩").arg(i), when, categories.at(i % categories.size()),
-                            i % 3 ? QStringLiteral("20240101%1").arg(100000 + i) : QString(), i % 3 ? 1 : 0, i % 5 ? 0 : 1});
-            insert.step();
-        }
-        tx.commit();
-        db.execScript(QStringLiteral("ANALYZE"));
-        return p;
+        return BenchDatabase::create(dir.path(), [](Database &db) {
+            QRandomGenerator random(7);
+            const QStringList categories{QStringLiteral("出游"), QStringLiteral("生日"), QStringLiteral("节日"),
+                                         QStringLiteral("家里"), QStringLiteral("学校"), QStringLiteral("朋友"),
+                                         QStringLiteral("第一次"), QString()};
+            const QDate first(2015, 1, 1);
+            const int days = int(first.daysTo(kToday));
+            Statement insert(db.handle(), QStringLiteral("insert into tupianriji (title, datee, leibie, tupianDir, "
+                                                         "shipinDir, rijiName, tupianFlag, shipinFlag, rijiFlag) "
+                                                         "values (?, ?, ?, ?, '', '', ?, 0, ?)"));
+            for (int i = 0; i < kThemes; ++i) {
+                const QDateTime when(first.addDays(random.bounded(days)), i % 2 ? QTime(14, 30) : QTime(0, 0));
+                insert.reset();
+                insert.bindAll({QStringLiteral("宝宝的第%1个主题：公园里玩").arg(i), when, categories.at(i % categories.size()),
+                                i % 3 ? QStringLiteral("20240101%1").arg(100000 + i) : QString(), i % 3 ? 1 : 0, i % 5 ? 0 : 1});
+                insert.step();
+            }
+        });
     }();
     return path;
 }
@@ -76,7 +64,7 @@ struct Shared : PageBenchContext
     Shared()
         : PageBenchContext(QDateTime(kToday, QTime(10, 0)))
     {
-        openDatabase(databasePath(), key());
+        openDatabase(databasePath(), BenchDatabase::key());
         dm.WriteSetting(QStringLiteral("trComboBox3"), QStringLiteral("全部"));
     }
     static Shared &get()
@@ -92,7 +80,7 @@ class Bare
 {
 public:
     Bare()
-        : m_db(OpenBareDatabase(databasePath(), key()))
+        : m_db(OpenBareDatabase(databasePath(), BenchDatabase::key()))
     {}
     ~Bare() { sqlite3_close_v2(m_db); }
 

@@ -5,7 +5,7 @@
 
 #include "base/services.h"
 #include "bench/syntheticphoto.h"
-#include "diary/ui/tform19.h"
+#include "widgets/viewers/tform19.h"
 #include "storage/picturereader.h"
 #include "tests/support/peakmemory.h"
 #include "widgets/imagebox.h"
@@ -122,6 +122,7 @@ void BM_OpenPhotoFitted(benchmark::State &state)
         QElapsedTimer step;
         step.start();
         shown->box.loadFile(photo24());
+        shown->box.waitForPicture(); // read on a worker, at the screen's size
         reading += step.restart();
         shown->box.viewport()->repaint();
         painting += step.elapsed();

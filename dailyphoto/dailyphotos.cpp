@@ -71,11 +71,10 @@ QList<DailyPhoto> readPhotos(Query &q)
 /// without it), which keeps a file rather than losing one.
 bool otherRowNames(TDM &dm, const QString &fileName, qint64 exceptId)
 {
-    Query &q = dm.ADOQcommon;
-    q.setSql(QStringLiteral("select count(*) as n from onepic where fn = ? and id <> ?"));
-    q.open({fileName, exceptId});
-    const bool named = q.integer(QStringLiteral("n")) > 0;
-    q.close();
+    const QueryLease q = dm.borrowCommon();
+    q->setSql(QStringLiteral("select count(*) as n from onepic where fn = ? and id <> ?"));
+    q->open({fileName, exceptId});
+    const bool named = q->integer(QStringLiteral("n")) > 0;
     return named;
 }
 
@@ -182,14 +181,13 @@ bool isDailyPhotoName(const QString &name)
 
 QList<int> DailyPhotoYears(TDM &dm, int babyId)
 {
-    Query &q = dm.ADOQcommon;
-    q.setSql(QStringLiteral("select distinct Year(datee) as y from onepic"
+    const QueryLease q = dm.borrowCommon();
+    q->setSql(QStringLiteral("select distinct Year(datee) as y from onepic"
                             " where xmid = ? and Year(datee) is not null order by y"));
-    q.open({babyId});
+    q->open({babyId});
     QList<int> years;
-    for (q.first(); !q.eof(); q.next())
-        years.append(int(q.integer(QStringLiteral("y"))));
-    q.close();
+    for (q->first(); !q->eof(); q->next())
+        years.append(int(q->integer(QStringLiteral("y"))));
     return years;
 }
 
@@ -200,20 +198,19 @@ QList<DailyPhoto> DailyPhotosOf(TDM &dm, int babyId, int year, int month)
     QString prefix = yearPrefix(year);
     if (month > 0)
         prefix += QString::number(month).rightJustified(2, u'0') + u'-';
-    Query &q = dm.ADOQcommon;
-    q.setSql(QStringLiteral("select id, datee, fn from onepic where xmid = ? and datee >= ? and datee < ?"
+    const QueryLease q = dm.borrowCommon();
+    q->setSql(QStringLiteral("select id, datee, fn from onepic where xmid = ? and datee >= ? and datee < ?"
                             " order by datee, id"));
-    q.open(QVariantList{babyId} + prefixRange(prefix));
-    return readPhotos(q);
+    q->open(QVariantList{babyId} + prefixRange(prefix));
+    return readPhotos(*q);
 }
 
 int DailyPhotoCount(TDM &dm, int babyId)
 {
-    Query &q = dm.ADOQcommon;
-    q.setSql(QStringLiteral("select count(*) as n from onepic where xmid = ?"));
-    q.open({babyId});
-    const int count = int(q.integer(QStringLiteral("n")));
-    q.close();
+    const QueryLease q = dm.borrowCommon();
+    q->setSql(QStringLiteral("select count(*) as n from onepic where xmid = ?"));
+    q->open({babyId});
+    const int count = int(q->integer(QStringLiteral("n")));
     return count;
 }
 
@@ -221,12 +218,18 @@ DailyPhoto DailyPhotoOn(TDM &dm, int babyId, const QDate &day)
 {
     if (!day.isValid())
         return {};
-    Query &q = dm.ADOQcommon;
-    q.setSql(QStringLiteral("select id, datee, fn from onepic where xmid = ? and datee >= ? and datee < ?"
+    const QueryLease q = dm.borrowCommon();
+    q->setSql(QStringLiteral("select id, datee, fn from onepic where xmid = ? and datee >= ? and datee < ?"
                             " order by datee, id limit 1"));
-    q.open(QVariantList{babyId} + prefixRange(dayPrefix(day)));
-    const QList<DailyPhoto> photos = readPhotos(q);
+    q->open(QVariantList{babyId} + prefixRange(dayPrefix(day)));
+    const QList<DailyPhoto> photos = readPhotos(*q);
     return photos.isEmpty() ? DailyPhoto() : photos.first();
+}
+
+QString DailyPhotoFilter()
+{
+    return QStringLiteral("All (*.jpg *.jpeg *.bmp);;JPEG Image File (*.jpg);;JPEG Image File (*.jpeg);;"
+                          "Bitmaps (*.bmp)");
 }
 
 QString DailyPhotoPath(const QString &fileName)
@@ -244,12 +247,11 @@ QString FreeDailyPhotoName(TDM &dm, const QDate &day, const QString &extension)
                                                                     | QDir::NoDotAndDotDot);
     for (const QString &entry : entries)
         taken.insert(entry.toCaseFolded());
-    Query &q = dm.ADOQcommon;
-    q.setSql(QStringLiteral("select fn from onepic where fn like ?"));
-    q.open({stem + u'%'});
-    for (q.first(); !q.eof(); q.next())
-        taken.insert(q.text(QStringLiteral("fn")).toCaseFolded());
-    q.close();
+    const QueryLease q = dm.borrowCommon();
+    q->setSql(QStringLiteral("select fn from onepic where fn like ?"));
+    q->open({stem + u'%'});
+    for (q->first(); !q->eof(); q->next())
+        taken.insert(q->text(QStringLiteral("fn")).toCaseFolded());
     for (int n = 1;; ++n) {
         const QString name = stem + (n == 1 ? QString() : u'_' + QString::number(n)) + extension;
         if (!taken.contains(name.toCaseFolded()))

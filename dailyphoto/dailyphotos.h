@@ -33,6 +33,9 @@ QList<DailyPhoto> DailyPhotosOf(TDM &dm, int babyId, int year, int month);
 int DailyPhotoCount(TDM &dm, int babyId);
 /// The baby's photo of day; id 0 when there is none.
 DailyPhoto DailyPhotoOn(TDM &dm, int babyId, const QDate &day);
+/// The file filter of the daily photo's picture dialogs.
+QString DailyPhotoFilter();
+
 /// The full path of a stored file name.
 QString DailyPhotoPath(const QString &fileName);
 

@@ -5,12 +5,11 @@
 QList<ThemeCategory> ThemeCategories(TDM &dm)
 {
     QList<ThemeCategory> categories;
-    Query &q = dm.ADOQcommon;
-    q.setSql(QStringLiteral("select id, leibie from tupianriji_leibie order by id"));
-    q.open();
-    for (q.first(); !q.eof(); q.next())
-        categories.append({int(q.integer(QStringLiteral("id"))), q.text(QStringLiteral("leibie"))});
-    q.close();
+    const QueryLease q = dm.borrowCommon();
+    q->setSql(QStringLiteral("select id, leibie from tupianriji_leibie order by id"));
+    q->open();
+    for (q->first(); !q->eof(); q->next())
+        categories.append({int(q->integer(QStringLiteral("id"))), q->text(QStringLiteral("leibie"))});
     return categories;
 }
 

@@ -33,12 +33,10 @@ bool ThemeExists(TDM &dm, int themeId)
 
 QString ThemeTitle(TDM &dm, int themeId)
 {
-    Query &q = dm.ADOQcommon;
-    q.close();
-    q.setSql(QStringLiteral("select title from tupianriji where id = ?"));
-    q.open({themeId});
-    const QString title = q.eof() ? QString() : q.value(QStringLiteral("title")).toString();
-    q.close();
+    const QueryLease q = dm.borrowCommon();
+    q->setSql(QStringLiteral("select title from tupianriji where id = ?"));
+    q->open({themeId});
+    const QString title = q->eof() ? QString() : q->value(QStringLiteral("title")).toString();
     return title;
 }
 

@@ -1,6 +1,7 @@
 #include "diary/thememedia.h"
 
 #include "base/regularfile.h"
+#include "diary/thumbnailcache.h"
 #include "storage/datamodule.h"
 #include "storage/mediafiles.h"
 #include "storage/mediafolders.h"
@@ -9,6 +10,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 namespace {
@@ -133,6 +135,18 @@ DeleteReport DeleteMediaFiles(const QString &folder, const QStringList &names)
         else
             report.failed.append({name, file.errorString()});
     }
+    return report;
+}
+
+DeleteReport DeletePictureFiles(const QString &folder, const QStringList &names, const ThumbnailCache &cache)
+{
+    // Named while the pictures are still there: the cache knows them by size and time too.
+    QHash<QString, QString> entries;
+    for (const QString &name : names)
+        entries.insert(name, cache.entryOf(QFileInfo(QDir(folder).filePath(name))));
+    const DeleteReport report = DeleteMediaFiles(folder, names);
+    for (const QString &name : report.deleted)
+        cache.removeEntry(entries.value(name));
     return report;
 }
 

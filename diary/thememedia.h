@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class TDM;
+class ThumbnailCache;
 
 // The files of a theme's picture and video folders: listing them, planning copies in
 // and out, deleting and renaming, and the theme row's folder name and flag, which follow
@@ -45,6 +46,9 @@ struct DeleteReport
     QList<Media::CopyFailure> failed;
 };
 DeleteReport DeleteMediaFiles(const QString &folder, const QStringList &names);
+/// Deletes theme pictures as DeleteMediaFiles does; the thumbnails cache keeps of the
+/// pictures deleted go with them.
+DeleteReport DeletePictureFiles(const QString &folder, const QStringList &names, const ThumbnailCache &cache);
 
 /// The paths of names in folder, one a line, each line ended by a line feed.
 QString PathListText(const QString &folder, const QStringList &names);

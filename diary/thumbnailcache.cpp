@@ -133,8 +133,12 @@ void ThumbnailCache::store(const QFileInfo &picture, const QImage &cell) const
     if (!makeFoldersReal() || !makeRealFolder(QFileInfo(path).path()))
         return;
     QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && cell.save(&file, "JPG", kQuality))
-        file.commit();
+    if (!file.open(QIODevice::WriteOnly) || !cell.save(&file, "JPG", kQuality) || !file.commit())
+        return;
+    // Deleted while its cell was made: the delete may have looked for the entry before it
+    // was written, so it goes here.
+    if (!QFileInfo::exists(picture.absoluteFilePath()))
+        ::unlink(QFile::encodeName(path).constData());
 }
 
 void ThumbnailCache::moveEntry(const QString &oldPath, const QString &newPath) const
@@ -149,6 +153,42 @@ void ThumbnailCache::moveEntry(const QString &oldPath, const QString &newPath) c
         return;
     QFile::remove(to);
     QFile::rename(from, to);
+}
+
+QString ThumbnailCache::entryOf(const QFileInfo &picture) const
+{
+    return picture.exists() ? entryPath(picture) : QString();
+}
+
+bool ThumbnailCache::reachedWithoutLinks(const QString &folder) const
+{
+    const QString inside = QDir::cleanPath(m_programFolder);
+    QString level = QDir::cleanPath(folder);
+    for (;;) {
+        if (entryType(level) != S_IFDIR)
+            return false;
+        if (m_programFolder.isEmpty() || !level.startsWith(inside + u'/'))
+            return true;
+        level = QFileInfo(level).path();
+        if (level == inside)
+            return true;
+    }
+}
+
+void ThumbnailCache::removeEntry(const QString &entry) const
+{
+    const QString path = QDir::cleanPath(entry);
+    const QString folder = QDir::cleanPath(m_folder);
+    const QStringList parts = path.startsWith(folder + u'/') ? path.mid(folder.size() + 1).split(u'/') : QStringList();
+    if (parts.size() != 2 || !isBucketName(parts.at(0)) || !isEntryName(parts.at(1)))
+        return;
+    // A link in the place of a folder on the way is left as it is: what it leads to is
+    // not the cache's. Of the entry itself, a link goes, never its target.
+    if (!reachedWithoutLinks(QFileInfo(path).path()))
+        return;
+    const mode_t type = entryType(path);
+    if (type == S_IFREG || type == S_IFLNK)
+        ::unlink(QFile::encodeName(path).constData());
 }
 
 void ThumbnailCache::prune(qint64 maxBytes) const

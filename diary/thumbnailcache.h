@@ -29,6 +29,13 @@ public:
     void store(const QFileInfo &picture, const QImage &cell) const;
     /// The picture at oldPath has just been renamed to newPath: its cell goes with it.
     void moveEntry(const QString &oldPath, const QString &newPath) const;
+    /// The entry of the file as it is now, for removeEntry once the file is deleted (the
+    /// entry is found by the file's size and time, which are gone with it); empty when
+    /// the file does not exist.
+    QString entryOf(const QFileInfo &picture) const;
+    /// Removes an entry named by entryOf. Only a file named as this cache names them,
+    /// inside the cache folder, is deleted, and only when no link leads to it.
+    void removeEntry(const QString &entry) const;
 
     /// Removes the oldest entries until the folder holds at most maxBytes. A cache
     /// folder that is a link, or leads through one, is first made a real folder again;
@@ -39,6 +46,8 @@ private:
     /// The cache folder and the folders above it inside the program folder, as real
     /// folders (a link in the place of one is replaced). False when one cannot be made.
     bool makeFoldersReal() const;
+    /// Whether folder and every folder above it inside the program folder are real folders.
+    bool reachedWithoutLinks(const QString &folder) const;
     QString entryPath(const QFileInfo &picture) const;
     QString entryPath(const QString &path, qint64 size, const QDateTime &modified) const;
 

@@ -220,6 +220,19 @@ QString joinedMarks(QSet<QString> marks)
     return list.join(u',');
 }
 
+QList<VaccinationRecord> readRecords(TDM &dm, int babyId)
+{
+    QList<VaccinationRecord> records;
+    const QueryLease q = dm.borrowCommon();
+    q->setSql(QStringLiteral("select id, datee, ymiao from ymiaojlu where xmid = ? order by datee, id"));
+    q->open({babyId});
+    for (q->first(); !q->eof(); q->next()) {
+        records.append({q->integer(QStringLiteral("id")), q->dateTime(QStringLiteral("datee")).date(),
+                        q->text(QStringLiteral("ymiao"))});
+    }
+    return records;
+}
+
 QSet<QString> readMarks(TDM &dm, int babyId)
 {
     QSet<QString> marks;
@@ -349,14 +362,7 @@ PlanInputs ReadPlanInputs(TDM &dm, int babyId)
 {
     PlanInputs inputs;
     inputs.birth = ReadBabyFacts(dm, babyId).birth;
-    Query &q = dm.ADOQcommon;
-    q.setSql(QStringLiteral("select id, datee, ymiao from ymiaojlu where xmid = ? order by datee, id"));
-    q.open({babyId});
-    for (q.first(); !q.eof(); q.next()) {
-        inputs.records.append({q.integer(QStringLiteral("id")), q.dateTime(QStringLiteral("datee")).date(),
-                               q.text(QStringLiteral("ymiao"))});
-    }
-    q.close();
+    inputs.records = readRecords(dm, babyId);
     inputs.marks = readMarks(dm, babyId);
     inputs.jePath = PathOfAbbr(dm.ReadSetting(PlanPathSetting(babyId, VaccineSeries::JE)));
     inputs.hepAPath = PathOfAbbr(dm.ReadSetting(PlanPathSetting(babyId, VaccineSeries::HepA)));

@@ -5,22 +5,20 @@
 QStringList ExpenseProjects(TDM &dm)
 {
     QStringList names;
-    Query &q = dm.ADOQcommon;
-    q.setSql(QStringLiteral("select xiangmu from xiangmu"));
-    q.open();
-    for (q.first(); !q.eof(); q.next())
-        names.append(q.text(QStringLiteral("xiangmu")));
-    q.close();
+    const QueryLease q = dm.borrowCommon();
+    q->setSql(QStringLiteral("select xiangmu from xiangmu"));
+    q->open();
+    for (q->first(); !q->eof(); q->next())
+        names.append(q->text(QStringLiteral("xiangmu")));
     return names;
 }
 
 bool ExpenseProjectExists(TDM &dm, const QString &name)
 {
-    Query &q = dm.ADOQcommon;
-    q.setSql(QStringLiteral("select xiangmu from xiangmu where xiangmu = ?"));
-    q.open({name});
-    const bool exists = !q.eof();
-    q.close();
+    const QueryLease q = dm.borrowCommon();
+    q->setSql(QStringLiteral("select xiangmu from xiangmu where xiangmu = ?"));
+    q->open({name});
+    const bool exists = !q->eof();
     return exists;
 }
 

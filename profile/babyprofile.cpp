@@ -14,8 +14,9 @@ namespace {
 // Writes one fixed row of a baby: updates it, or adds it when the baby has none.
 void WriteProfileRow(TDM &dm, int babyId, const ProfileRow &row)
 {
-    dm.ADOQcommon.setSql(QStringLiteral("update xinxi set neirong = ? where xmid = ? and mingcheng = ? and flag = 0"));
-    if (dm.ADOQcommon.exec({row.value, babyId, row.name}) > 0)
+    if (dm.RunSqlCount(QStringLiteral("update xinxi set neirong = ? where xmid = ? and mingcheng = ? and flag = 0"),
+                       {row.value, babyId, row.name})
+        > 0)
         return;
     dm.RunSql(QStringLiteral("insert into xinxi (xmid, mingcheng, neirong) values (?, ?, ?)"),
               {babyId, row.name, row.value});
@@ -36,11 +37,11 @@ bool AvatarNameHeldByOther(TDM &dm, int babyId, const QString &name)
 {
     // The column compares case-blind, so "A.jpg" and "a.jpg" count as one name here,
     // which errs on the side of never sharing a file.
-    dm.ADOQcommon.setSql(QStringLiteral("select count(*) as n from xinxi where mingcheng = ? and flag = 0 "
+    const QueryLease common = dm.borrowCommon();
+    common->setSql(QStringLiteral("select count(*) as n from xinxi where mingcheng = ? and flag = 0 "
                                         "and neirong = ? and xmid <> ?"));
-    dm.ADOQcommon.open({ProfileFields::Avatar, name, babyId});
-    const bool held = dm.ADOQcommon.integer(QStringLiteral("n")) > 0;
-    dm.ADOQcommon.close();
+    common->open({ProfileFields::Avatar, name, babyId});
+    const bool held = common->integer(QStringLiteral("n")) > 0;
     return held;
 }
 
@@ -66,11 +67,11 @@ QList<ProfileRow> StoredProfileRows(const ProfileValues &values)
 QList<ProfileRow> LoadProfileRows(TDM &dm, int babyId)
 {
     QList<ProfileRow> rows;
-    dm.ADOQcommon.setSql(QStringLiteral("select mingcheng, neirong from xinxi where flag = 0 and xmid = ? order by id"));
-    dm.ADOQcommon.open({babyId});
-    for (dm.ADOQcommon.first(); !dm.ADOQcommon.eof(); dm.ADOQcommon.next())
-        rows.append({dm.ADOQcommon.text(QStringLiteral("mingcheng")), dm.ADOQcommon.text(QStringLiteral("neirong"))});
-    dm.ADOQcommon.close();
+    const QueryLease common = dm.borrowCommon();
+    common->setSql(QStringLiteral("select mingcheng, neirong from xinxi where flag = 0 and xmid = ? order by id"));
+    common->open({babyId});
+    for (common->first(); !common->eof(); common->next())
+        rows.append({common->text(QStringLiteral("mingcheng")), common->text(QStringLiteral("neirong"))});
     return rows;
 }
 
@@ -131,29 +132,28 @@ int RepairStoredDates(TDM &dm)
 {
     using namespace ProfileFields;
     // Only the fixed rows: a custom field may carry one of these names and any text.
-    dm.ADOQcommon.setSql(QStringLiteral("select neirong from xinxi where mingcheng = ? and flag = 0 order by id"));
-    dm.ADOQcommon.open({DueDate});
-    const bool readable = dm.ADOQcommon.eof()
-                          || DateFormats::parseShortDateTime(dm.ADOQcommon.text(QStringLiteral("neirong"))).isValid();
-    dm.ADOQcommon.close();
+    const QueryLease common = dm.borrowCommon();
+    common->setSql(QStringLiteral("select neirong from xinxi where mingcheng = ? and flag = 0 order by id"));
+    common->open({DueDate});
+    const bool readable = common->eof()
+                          || DateFormats::parseShortDateTime(common->text(QStringLiteral("neirong"))).isValid();
     if (readable)
         return 0;
 
     const QString newSep = FirstNonDigit(DateFormats::formatShortDate(appClock().today()));
     QList<QPair<qint64, QString>> rewrites;
-    dm.ADOQcommon.setSql(QStringLiteral("select id, neirong from xinxi where mingcheng in (?, ?) and flag = 0 order by id"));
-    dm.ADOQcommon.open({DueDate, Birth});
-    for (dm.ADOQcommon.first(); !dm.ADOQcommon.eof(); dm.ADOQcommon.next()) {
-        QString value = dm.ADOQcommon.text(QStringLiteral("neirong"));
+    common->setSql(QStringLiteral("select id, neirong from xinxi where mingcheng in (?, ?) and flag = 0 order by id"));
+    common->open({DueDate, Birth});
+    for (common->first(); !common->eof(); common->next()) {
+        QString value = common->text(QStringLiteral("neirong"));
         const QString oldSep = FirstNonDigit(value);
         if (oldSep == newSep || !value.contains(oldSep))
             continue;
         // Only a date is rewritten: a text that is no date ("不详") stays as typed.
         value.replace(oldSep, newSep);
         if (DateFormats::parseShortDateTime(value).isValid())
-            rewrites.append({dm.ADOQcommon.integer(QStringLiteral("id")), value});
+            rewrites.append({common->integer(QStringLiteral("id")), value});
     }
-    dm.ADOQcommon.close();
 
     Transaction tx(dm.db());
     dm.ADOQcom.setSql(QStringLiteral("update xinxi set neirong = ? where id = ?"));

@@ -35,12 +35,11 @@ QVariantList recordValues(const GradeRecord &r)
 
 int recordId(TDM &dm, const GradeKey &key)
 {
-    Query &q = dm.ADOQcommon;
+    const QueryLease q = dm.borrowCommon();
     // Should an older data set hold two rows for one key, the first is the record.
-    q.setSql(QStringLiteral("select id from rxjlSub where rxjlID = ? and nianji = ? and xueqi = ? order by id limit 1"));
-    q.open({key.schoolId, key.grade, key.semester});
-    const int id = q.eof() ? 0 : int(q.integer(QStringLiteral("id")));
-    q.close();
+    q->setSql(QStringLiteral("select id from rxjlSub where rxjlID = ? and nianji = ? and xueqi = ? order by id limit 1"));
+    q->open({key.schoolId, key.grade, key.semester});
+    const int id = q->eof() ? 0 : int(q->integer(QStringLiteral("id")));
     return id;
 }
 
@@ -69,13 +68,12 @@ QString DefaultGradeCaption(int grade)
 
 QStringList SchoolNames(TDM &dm, int babyId)
 {
-    Query &q = dm.ADOQcommon;
-    q.setSql(QStringLiteral("select xuexiao from ruxuejilu where xmid = ? order by id desc"));
-    q.open({babyId});
+    const QueryLease q = dm.borrowCommon();
+    q->setSql(QStringLiteral("select xuexiao from ruxuejilu where xmid = ? order by id desc"));
+    q->open({babyId});
     QStringList names;
-    for (q.first(); !q.eof(); q.next())
-        names.append(q.text(QStringLiteral("xuexiao")));
-    q.close();
+    for (q->first(); !q->eof(); q->next())
+        names.append(q->text(QStringLiteral("xuexiao")));
     return names;
 }
 
@@ -91,13 +89,12 @@ int SchoolIdOf(TDM &dm, int babyId, const QString &name)
 
 std::optional<School> ReadSchool(TDM &dm, int babyId, const QString &name)
 {
-    Query &q = dm.ADOQcommon;
-    q.setSql(QStringLiteral("select * from ruxuejilu where xmid = ? and xuexiao = ? order by id limit 1"));
-    q.open({babyId, name});
+    const QueryLease q = dm.borrowCommon();
+    q->setSql(QStringLiteral("select * from ruxuejilu where xmid = ? and xuexiao = ? order by id limit 1"));
+    q->open({babyId, name});
     std::optional<School> school;
-    if (!q.eof())
-        school = schoolOf(q);
-    q.close();
+    if (!q->eof())
+        school = schoolOf(*q);
     return school;
 }
 
@@ -152,28 +149,27 @@ bool GradeRecordExists(TDM &dm, const GradeKey &key)
 
 std::optional<GradeRecord> ReadGradeRecord(TDM &dm, const GradeKey &key)
 {
-    Query &q = dm.ADOQcommon;
-    q.setSql(QStringLiteral("select * from rxjlSub where rxjlID = ? and nianji = ? and xueqi = ? order by id limit 1"));
-    q.open({key.schoolId, key.grade, key.semester});
+    const QueryLease q = dm.borrowCommon();
+    q->setSql(QStringLiteral("select * from rxjlSub where rxjlID = ? and nianji = ? and xueqi = ? order by id limit 1"));
+    q->open({key.schoolId, key.grade, key.semester});
     std::optional<GradeRecord> record;
-    if (!q.eof()) {
+    if (!q->eof()) {
         GradeRecord r;
-        r.start = q.dateTime(QStringLiteral("inDatee")).date();
-        r.end = q.dateTime(QStringLiteral("outDatee")).date();
-        r.position = q.text(QStringLiteral("zhiwei"));
-        r.classRank = q.text(QStringLiteral("quanban"));
-        r.gradeRank = q.text(QStringLiteral("quanji"));
+        r.start = q->dateTime(QStringLiteral("inDatee")).date();
+        r.end = q->dateTime(QStringLiteral("outDatee")).date();
+        r.position = q->text(QStringLiteral("zhiwei"));
+        r.classRank = q->text(QStringLiteral("quanban"));
+        r.gradeRank = q->text(QStringLiteral("quanji"));
         for (int k = 1; k <= kCourses; ++k) {
-            r.courses[k - 1] = q.text(numbered("kecheng", k));
-            r.scores[k - 1] = q.text(numbered("fenshu", k));
+            r.courses[k - 1] = q->text(numbered("kecheng", k));
+            r.scores[k - 1] = q->text(numbered("fenshu", k));
         }
         for (int k = 1; k <= kEvents; ++k)
-            r.events[k - 1] = q.text(numbered("dashijian", k));
+            r.events[k - 1] = q->text(numbered("dashijian", k));
         for (int k = 1; k <= kAwards; ++k)
-            r.awards[k - 1] = q.text(numbered("jiangzhuang", k));
+            r.awards[k - 1] = q->text(numbered("jiangzhuang", k));
         record = r;
     }
-    q.close();
     return record;
 }
 
@@ -185,12 +181,11 @@ QString ReadGradeColumn(TDM &dm, const GradeKey &key, const QString &column)
         known.append(numbered("jiangzhuang", k));
     if (!known.contains(column))
         return {};
-    Query &q = dm.ADOQcommon;
-    q.setSql(QStringLiteral("select %1 from rxjlSub where rxjlID = ? and nianji = ? and xueqi = ? order by id limit 1")
+    const QueryLease q = dm.borrowCommon();
+    q->setSql(QStringLiteral("select %1 from rxjlSub where rxjlID = ? and nianji = ? and xueqi = ? order by id limit 1")
                  .arg(column));
-    q.open({key.schoolId, key.grade, key.semester});
-    const QString value = q.eof() ? QString() : q.text(column);
-    q.close();
+    q->open({key.schoolId, key.grade, key.semester});
+    const QString value = q->eof() ? QString() : q->text(column);
     return value;
 }
 

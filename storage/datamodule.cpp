@@ -5,7 +5,6 @@
 
 TDM::TDM(QObject *parent)
     : QObject(parent)
-    , ADOQcommon(m_db)
     , ADOQcom(m_db)
     , ADOQtemp(m_db)
     , ADOQwarnClock(m_db)
@@ -22,6 +21,7 @@ TDM::TDM(QObject *parent)
     , ADOQtixing(m_db, QStringLiteral("ADOQtixing"), QStringLiteral("select *  from  tixing"))
     // The fired list carries the fired reminder's id in idtemp; it never reaches the table.
     , ADOQtx(m_db, QStringLiteral("ADOQtx"), QStringLiteral("select *, id as idtemp  from  tixing  where  id = 0"))
+    , ADOQcommon(m_db)
 {
     setObjectName(QStringLiteral("DM"));
     ADOQtx.setMemoryOnly(true);
@@ -74,8 +74,9 @@ void TDM::RunSql(const QString &sql, const QVariantList &params)
 
 int TDM::RunSqlCount(const QString &sql, const QVariantList &params)
 {
-    ADOQcommon.setSql(sql);
-    return ADOQcommon.exec(params);
+    const QueryLease common = borrowCommon();
+    common->setSql(sql);
+    return common->exec(params);
 }
 
 void TDM::RunSqlBatch(const QList<QPair<QString, QVariantList>> &statements)
@@ -98,11 +99,11 @@ int TDM::BabyIdByName(const QString &name)
 QList<QPair<int, QString>> TDM::Babies()
 {
     QList<QPair<int, QString>> babies;
-    ADOQcommon.setSql(QStringLiteral("select id, xingming from bb order by id"));
-    ADOQcommon.open();
-    for (ADOQcommon.first(); !ADOQcommon.eof(); ADOQcommon.next())
-        babies.append({int(ADOQcommon.integer(QStringLiteral("id"))), ADOQcommon.text(QStringLiteral("xingming"))});
-    ADOQcommon.close();
+    const QueryLease common = borrowCommon();
+    common->setSql(QStringLiteral("select id, xingming from bb order by id"));
+    common->open();
+    for (common->first(); !common->eof(); common->next())
+        babies.append({int(common->integer(QStringLiteral("id"))), common->text(QStringLiteral("xingming"))});
     return babies;
 }
 
@@ -116,10 +117,10 @@ QStringList TDM::BabyNames()
 
 QString TDM::ReadSetting(const QString &name)
 {
-    ADOQcommon.setSql(QStringLiteral("select neirong from ziduan where ziduan = ?"));
-    ADOQcommon.open({name});
-    const QString value = ADOQcommon.eof() ? QString() : ADOQcommon.text(QStringLiteral("neirong"));
-    ADOQcommon.close();
+    const QueryLease common = borrowCommon();
+    common->setSql(QStringLiteral("select neirong from ziduan where ziduan = ?"));
+    common->open({name});
+    const QString value = common->eof() ? QString() : common->text(QStringLiteral("neirong"));
     return value;
 }
 
@@ -140,11 +141,11 @@ QList<QPair<QString, QString>> TDM::SettingsWithPrefix(const QString &prefix)
 {
     QList<QPair<QString, QString>> rows;
     // LIKE treats % and _ as wild cards; the prefix is matched literally instead.
-    ADOQcommon.setSql(QStringLiteral("select ziduan, neirong from ziduan where substr(ziduan, 1, ?) = ? collate nocase"));
-    ADOQcommon.open({prefix.size(), prefix});
-    for (ADOQcommon.first(); !ADOQcommon.eof(); ADOQcommon.next())
-        rows.append({ADOQcommon.text(QStringLiteral("ziduan")), ADOQcommon.text(QStringLiteral("neirong"))});
-    ADOQcommon.close();
+    const QueryLease common = borrowCommon();
+    common->setSql(QStringLiteral("select ziduan, neirong from ziduan where substr(ziduan, 1, ?) = ? collate nocase"));
+    common->open({prefix.size(), prefix});
+    for (common->first(); !common->eof(); common->next())
+        rows.append({common->text(QStringLiteral("ziduan")), common->text(QStringLiteral("neirong"))});
     return rows;
 }
 

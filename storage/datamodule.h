@@ -1,3 +1,4 @@
+// TDM — data module: the one connection, the shared query objects, the grid datasets.
 #pragma once
 
 #include "storage/database.h"
@@ -26,8 +27,11 @@ public:
     bool isConnected() const { return m_db.isOpen(); }
     Database &db() { return m_db; }
 
+    /// The general-purpose query object ADOQcommon, lent to one scope at a time (a second
+    /// borrower while the first holds it throws DbError; see QueryLease).
+    QueryLease borrowCommon() { return QueryLease(ADOQcommon); }
+
     // General-purpose query objects; each use sets, runs, reads and closes.
-    Query ADOQcommon;
     Query ADOQcom;
     Query ADOQtemp;
     Query ADOQwarnClock;
@@ -70,6 +74,8 @@ public:
 
 private:
     void setUpCalculatedFields();
+
+    Query ADOQcommon; // only through borrowCommon()
 };
 
 /// "shows" of a theme: title[category][date].

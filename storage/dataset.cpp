@@ -126,6 +126,13 @@ void Dataset::close()
     endResetModel();
 }
 
+void Dataset::reopen(const QString &sql, const QVariantList &params)
+{
+    close();
+    m_sql = sql;
+    open(params);
+}
+
 void Dataset::refresh()
 {
     if (!isOpen())

@@ -40,6 +40,8 @@ public:
 
     void open(const QVariantList &params = {}); // throws DbError
     void close();
+    /// Closes the dataset and opens it on another select.
+    void reopen(const QString &sql, const QVariantList &params = {});
     bool isOpen() const { return m_state != State::Inactive; }
     /// Reads the rows again with the same parameters and keeps the current row (by id).
     void refresh();

@@ -94,16 +94,36 @@ QSize FittedSize(const QSize &size, const QSize &bound)
     return size.scaled(bound, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
 }
 
-QImage ReadPictureAt(const QString &path, const PictureSizeRule &sizeFor, QString *error)
+namespace {
+
+// The file as the decoder sees it, failing every read once the picture is not wanted:
+// the decoder then ends as it does on a damaged file, instead of finishing a picture
+// nobody will see.
+class StoppableFile : public QIODevice
 {
-    QFile file;
-    QString refusal;
-    if (!OpenRegularFile(file, path, &refusal)) {
-        if (error)
-            *error = refusal;
-        return {};
+public:
+    StoppableFile(QFile &file, const ReadingStopped &stopped)
+        : m_file(file)
+        , m_stopped(stopped)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
-    QImageReader reader(&file);
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_file.size(); }
+    bool seek(qint64 pos) override { return QIODevice::seek(pos) && m_file.seek(pos); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override { return m_stopped() ? -1 : m_file.read(data, maxSize); }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QFile &m_file;
+    const ReadingStopped &m_stopped;
+};
+
+QImage readFrom(QIODevice *device, const PictureSizeRule &sizeFor, QString *error)
+{
+    QImageReader reader(device);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
     const QSize raw = reader.size();
@@ -129,8 +149,40 @@ QImage ReadPictureAt(const QString &path, const PictureSizeRule &sizeFor, QStrin
     return image;
 }
 
+bool openPicture(QFile &file, const QString &path, QString *error)
+{
+    QString refusal;
+    if (OpenRegularFile(file, path, &refusal))
+        return true;
+    if (error)
+        *error = refusal;
+    return false;
+}
+
+PictureSizeRule fittedInto(const QSize &bound)
+{
+    return [bound](const QSize &shown) { return bound.isValid() ? FittedSize(shown, bound) : QSize(); };
+}
+
+} // namespace
+
+QImage ReadPictureAt(const QString &path, const PictureSizeRule &sizeFor, QString *error)
+{
+    QFile file;
+    return openPicture(file, path, error) ? readFrom(&file, sizeFor, error) : QImage();
+}
+
 QImage ReadPicture(const QString &path, const QSize &bound, QString *error)
 {
-    return ReadPictureAt(
-        path, [&bound](const QSize &shown) { return bound.isValid() ? FittedSize(shown, bound) : QSize(); }, error);
+    return ReadPictureAt(path, fittedInto(bound), error);
+}
+
+QImage ReadPictureUntil(const QString &path, const QSize &bound, const ReadingStopped &stopped, QString *error)
+{
+    QFile file;
+    if (!openPicture(file, path, error))
+        return {};
+    StoppableFile device(file, stopped);
+    QImage image = readFrom(&device, fittedInto(bound), error);
+    return stopped() ? QImage() : image;
 }

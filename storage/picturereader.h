@@ -30,6 +30,15 @@ QSize FittedSize(const QSize &size, const QSize &bound);
 /// refused. On failure the image is null and error says why.
 QImage ReadPicture(const QString &path, const QSize &bound, QString *error = nullptr);
 
+/// Asked now and then while a picture is read; true ends the reading.
+using ReadingStopped = std::function<bool()>;
+
+/// ReadPicture for a reading that may no longer be wanted (the window that asked for it
+/// closed, or moved on to another picture): once stopped() says so, the decoding ends
+/// at its next read from the file and the image is null.
+QImage ReadPictureUntil(const QString &path, const QSize &bound, const ReadingStopped &stopped,
+                        QString *error = nullptr);
+
 /// The size to decode a picture at, given its size as shown (EXIF orientation applied);
 /// an invalid size decodes at full size.
 using PictureSizeRule = std::function<QSize(const QSize &shown)>;

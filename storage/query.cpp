@@ -74,3 +74,17 @@ QDateTime Query::dateTime(const QString &column) const
 {
     return SqlDates::fromStored(text(column));
 }
+
+QueryLease::QueryLease(Query &query)
+    : m_query(query)
+{
+    if (query.m_lent)
+        throw DbError(QStringLiteral("共用的查询对象正被另一处使用"));
+    query.m_lent = true;
+}
+
+QueryLease::~QueryLease()
+{
+    m_query.close();
+    m_query.m_lent = false;
+}

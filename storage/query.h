@@ -45,4 +45,24 @@ private:
     std::vector<QVariantList> m_rows;
     int m_current = 0;
     bool m_open = false;
+    bool m_lent = false;
+    friend class QueryLease;
+};
+
+// Lends a shared query object to one scope. Two borrowers at once would read each
+// other's rows, so borrowing a query that is still lent throws; the query is closed
+// when the lease ends, however the scope is left.
+class QueryLease
+{
+public:
+    explicit QueryLease(Query &query);
+    ~QueryLease();
+    QueryLease(const QueryLease &) = delete;
+    QueryLease &operator=(const QueryLease &) = delete;
+
+    Query &operator*() const { return m_query; }
+    Query *operator->() const { return &m_query; }
+
+private:
+    Query &m_query;
 };

@@ -1,5 +1,6 @@
 #include "widgets/babyselector.h"
 
+#include "base/services.h"
 #include "storage/datamodule.h"
 #include "widgets/datagrid.h"
 
@@ -34,4 +35,12 @@ void FillBabyColumn(DataGrid *grid, int column, TDM &dm)
         picks.append(name);
     }
     grid->setKeyPickList(column, keys, picks);
+}
+
+bool BabyChosen(int babyId, Prompter &prompter, QWidget *parent)
+{
+    if (babyId != 0)
+        return true;
+    prompter.show(parent, QStringLiteral("请先填写宝宝信息！"), Prompter::Icon::Warning);
+    return false;
 }

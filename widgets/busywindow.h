@@ -1,3 +1,4 @@
+// TForm13 — busy window with a progress bar while files are copied.
 #pragma once
 
 #include <QWidget>

@@ -3,6 +3,7 @@
 #include "base/services.h"
 #include "storage/dataset.h"
 #include "widgets/datagrid.h"
+#include "widgets/fixeddialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,13 +33,9 @@ GridFindDialog::GridFindDialog(DataGrid *grid, Prompter &prompter)
     auto *next = new QPushButton(QStringLiteral("查找下一个"), this);
     auto *close = new QPushButton(QStringLiteral("关闭"), this);
     next->setDefault(true);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(next);
-    buttons->addWidget(close);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow({next, close}));
     connect(next, &QPushButton::clicked, this, [this] {
         if (!findNext()) {
             m_prompter.show(this, QStringLiteral("找不到“%1”").arg(m_text->text()), Prompter::Icon::Information);

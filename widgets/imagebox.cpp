@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -44,30 +45,29 @@ ImageBox::ImageBox(QWidget *parent)
     verticalScrollBar()->setSingleStep(20);
     m_decoder = new PictureDecoder(this);
     connect(m_decoder, &PictureDecoder::decoded, this,
-            [this](quint64 ticket, const QImage &image, const QString &) { takeFullPicture(ticket, image); });
+            [this](quint64 ticket, const QImage &image, const QString &error) { pictureRead(ticket, image, error); });
 }
 
 ImageBox::~ImageBox() = default;
 
 bool ImageBox::loadFile(const QString &path, QString *error)
 {
+    // Only the header is read here; the pixels on the worker.
     const PictureInfo info = ProbePicture(path);
     if (!info.size.isValid()) {
+        // The box keeps what it shows now: a file asked for before this one is not wanted.
+        m_decoder->cancel();
+        m_ticket = 0;
         if (error)
             *error = info.error;
         return false;
     }
-    const QSize fullBound = readingBound(info.size);
+    m_reading = {path, info.size, readingBound(info.size), false, false};
     // JPEG decodes straight to an eighth, a quarter or half of its size; other formats
     // decode whole before scaling, so a quick reading would gain nothing for them.
-    const QSize quickBound = info.format == "jpeg" ? previewBound(fullBound) : fullBound;
-    const QImage image = ReadPicture(path, quickBound, error);
-    if (image.isNull())
-        return false;
-    setImage(image, info.size);
-    // Read small only to be quick: the full reading follows for zooming in.
-    if (image.size() != FittedSize(info.size, fullBound))
-        m_fullPictureTicket = m_decoder->request(path, fullBound);
+    const QSize quickBound = info.format == "jpeg" ? previewBound(m_reading.fullBound) : m_reading.fullBound;
+    m_reading.quick = FittedSize(info.size, quickBound) != FittedSize(info.size, m_reading.fullBound);
+    m_ticket = m_decoder->request(path, m_reading.quick ? quickBound : m_reading.fullBound);
     return true;
 }
 
@@ -80,32 +80,55 @@ QSize ImageBox::previewBound(const QSize &fullBound) const
     return bound;
 }
 
-void ImageBox::takeFullPicture(quint64 ticket, const QImage &image)
+void ImageBox::pictureRead(quint64 ticket, const QImage &image, const QString &error)
 {
-    if (ticket != m_fullPictureTicket)
+    if (ticket != m_ticket)
         return;
-    m_fullPictureTicket = 0;
-    if (image.isNull())
-        return; // the quick reading stays; it is the same picture, only coarser
-    m_image = image;
-    viewport()->update();
+    m_ticket = 0;
+    if (image.isNull()) {
+        // After a quick reading the coarser picture stays: it is the same picture.
+        if (!m_reading.shown)
+            Q_EMIT readFailed(m_reading.path, error);
+        return;
+    }
+    if (m_reading.shown) {
+        m_image = image;
+        viewport()->update();
+    } else {
+        showImage(image, m_reading.pictureSize);
+        m_reading.shown = true;
+    }
+    // Read small only to be quick: the full reading follows for zooming in.
+    if (std::exchange(m_reading.quick, false))
+        m_ticket = m_decoder->request(m_reading.path, m_reading.fullBound);
 }
 
-bool ImageBox::isReadingFullPicture() const
+void ImageBox::waitForPicture()
 {
-    return m_fullPictureTicket != 0;
+    while (m_ticket != 0 && !m_reading.shown && m_decoder->isBusy())
+        m_decoder->waitForIdle();
 }
 
 void ImageBox::finishReading()
 {
-    if (isReadingFullPicture())
+    while (m_ticket != 0 && m_decoder->isBusy())
         m_decoder->waitForIdle();
 }
 
 void ImageBox::setImage(const QImage &image, const QSize &pictureSize)
 {
-    m_decoder->cancel(); // a reading of the picture shown before must not replace this one
-    m_fullPictureTicket = 0;
+    m_decoder->cancel(); // a file being read must not replace this picture
+    m_ticket = 0;
+    showImage(image, pictureSize);
+}
+
+void ImageBox::clear()
+{
+    setImage(QImage());
+}
+
+void ImageBox::showImage(const QImage &image, const QSize &pictureSize)
+{
     m_image = image;
     m_pictureSize = pictureSize.isValid() ? pictureSize : image.size();
     updateLayout();

@@ -2,6 +2,9 @@
 
 #include "widgets/clickpanel.h"
 #include "widgets/datagrid.h"
+#include "widgets/icons.h"
+
+#include <QBoxLayout>
 
 namespace {
 void setSelected(ClickPanel *panel)
@@ -11,6 +14,10 @@ void setSelected(ClickPanel *panel)
 void setUnselected(ClickPanel *panel)
 {
     panel->setLook(Looks::kModeUnselectedBackground, Qt::black);
+}
+ClickPanel *modePanel(const QString &name, const QString &caption, const QString &glyph, QWidget *parent)
+{
+    return new ClickPanel(name, caption, Icons::glyph(glyph, QColor(40, 110, 180)), parent);
 }
 } // namespace
 
@@ -26,6 +33,18 @@ ModePair::ModePair(ClickPanel *browse, ClickPanel *modify, DataGrid *grid, QObje
         connect(panel, &ClickPanel::left, this, [this, panel] { leave(panel); });
     }
     select(browse); // every grid starts in browse mode
+}
+
+ModePair::ModePair(const QString &browseName, const QString &modifyName, DataGrid *grid, QWidget *parent)
+    : ModePair(modePanel(browseName, QStringLiteral("浏览模式 "), QStringLiteral("览"), parent),
+               modePanel(modifyName, QStringLiteral("修改模式 "), QStringLiteral("改"), parent), grid, parent)
+{
+}
+
+void ModePair::addPanelsTo(QBoxLayout *layout)
+{
+    layout->addWidget(m_browse);
+    layout->addWidget(m_modifyPanel);
 }
 
 bool ModePair::isSelected(const ClickPanel *panel)

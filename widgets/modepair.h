@@ -4,6 +4,7 @@
 
 class ClickPanel;
 class DataGrid;
+class QBoxLayout;
 
 // The browse/modify pair beside a record grid. Browse mode: the grid refuses edits and
 // has the pale background; modify mode: existing rows are edited in place, white
@@ -14,6 +15,13 @@ class ModePair : public QObject
 
 public:
     ModePair(ClickPanel *browse, ClickPanel *modify, DataGrid *grid, QObject *parent = nullptr);
+    /// The pair with panels of its own, "浏览模式" and "修改模式", made children of parent.
+    ModePair(const QString &browseName, const QString &modifyName, DataGrid *grid, QWidget *parent);
+
+    ClickPanel *browsePanel() const { return m_browse; }
+    ClickPanel *modifyPanel() const { return m_modifyPanel; }
+    /// Adds the two panels to layout, side by side.
+    void addPanelsTo(QBoxLayout *layout);
 
     bool isModifyMode() const { return m_modify; }
     void select(ClickPanel *panel);

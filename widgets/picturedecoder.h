@@ -4,26 +4,44 @@
 #include <QObject>
 #include <QSize>
 #include <QString>
-#include <QThreadPool>
 
-// Reads picture files on a worker thread, one at a time, fitted to a bound and turned as
-// their EXIF data says; each answer comes back on the owner's thread as decoded().
-// Windows use it to have the next slide ready without stalling what is on the screen.
+#include "storage/picturereader.h"
+
+#include <functional>
+#include <memory>
+
+// Reads picture files on a worker thread, fitted to a bound and turned as their EXIF
+// data says; each answer comes back on the owner's thread as decoded(). Windows use it
+// to keep the window's thread free while a large photo is read. One picture is read at
+// a time: a new request takes the place of one still waiting, and only the newest
+// request is answered: a picture being read for an older one stops at its next read
+// from the file. A decoder that goes away (its window closed) waits for nothing: the
+// picture still being read ends on the worker and is dropped.
 class PictureDecoder : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit PictureDecoder(QObject *parent = nullptr);
-    ~PictureDecoder() override; // waits for the picture being read
+    /// Reads one file, ending early once stopped() says so; a null image and error when
+    /// it cannot be read.
+    using Reader = std::function<QImage(const QString &path, const QSize &bound, const ReadingStopped &stopped,
+                                        QString *error)>;
 
-    /// Starts reading path; the number identifies the answer.
+    explicit PictureDecoder(QObject *parent = nullptr);
+    ~PictureDecoder() override;
+
+    /// Replaces the reader (ReadPictureUntil); set before the first request.
+    void setReader(Reader reader);
+
+    /// Starts reading path and returns the number of its answer; the requests made
+    /// before are not answered any more.
     quint64 request(const QString &path, const QSize &bound);
-    /// Forgets every request made so far: their answers are dropped.
+    /// Forgets every request made so far: a picture waiting is not read, and the one
+    /// being read stops.
     void cancel();
     /// Whether an answer is still to come.
-    bool isBusy() const { return m_outstanding > 0; }
-    /// Waits until every request has been read and delivers the answers.
+    bool isBusy() const;
+    /// Waits until the worker has read what it was given and delivers the answer.
     void waitForIdle();
 
 Q_SIGNALS:
@@ -31,10 +49,11 @@ Q_SIGNALS:
     void decoded(quint64 ticket, const QImage &image, const QString &error);
 
 private:
+    struct Shared;
+    static void readWaiting(const std::shared_ptr<Shared> &shared);
     void deliver(quint64 ticket, const QImage &image, const QString &error);
 
-    QThreadPool m_pool;
+    std::shared_ptr<Shared> m_shared;
     quint64 m_lastTicket = 0;
-    quint64 m_cancelledUpTo = 0;
-    int m_outstanding = 0;
+    quint64 m_wanted = 0; // the request whose answer is still to come; 0 for none
 };

@@ -7,6 +7,7 @@
 #include "storage/datamodule.h"
 #include "widgets/appcontext.h"
 #include "widgets/recordpage.h"
+#include "widgets/fixeddialog.h"
 
 #include <QCloseEvent>
 #include <QFormLayout>
@@ -54,17 +55,10 @@ AccountSetupWindow::AccountSetupWindow(AppContext &context, Shell &shell)
     fields->addRow(QStringLiteral("用 户 名"), m_userName);
     fields->addRow(QStringLiteral("密    码"), m_password);
     fields->addRow(QStringLiteral("重输密码"), m_again);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_exit);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(22, 18, 22, 14);
-    layout->setSpacing(14);
+    QVBoxLayout *layout = FixedDialogColumn(this, {22, 18, 22, 14});
     layout->addWidget(intro);
     layout->addLayout(fields);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addLayout(ButtonRow({m_ok, m_exit}));
 
     connect(m_ok, &QPushButton::clicked, this, Guarded(this, &AccountSetupWindow::OkButtonClick));
     connect(m_exit, &QPushButton::clicked, this, Guarded(this, &AccountSetupWindow::ExitButtonClick));

@@ -1,3 +1,4 @@
+// TForm29 — login window.
 #pragma once
 
 #include <QDialog>

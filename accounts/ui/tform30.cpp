@@ -6,6 +6,7 @@
 #include "base/toplevel.h"
 #include "storage/datamodule.h"
 #include "widgets/appcontext.h"
+#include "widgets/fixeddialog.h"
 
 #include <QVBoxLayout>
 
@@ -24,12 +25,9 @@ TForm30::TForm30(AppContext &context, TForm31 &passwordCheck, QWidget *parent)
     m_checkBox1->setChecked(true);
     m_checkBox2->setObjectName(QStringLiteral("CheckBox2"));
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 40, 24);
-    layout->setSpacing(14);
+    QVBoxLayout *layout = FixedDialogColumn(this, {24, 20, 40, 24});
     layout->addWidget(m_checkBox1);
     layout->addWidget(m_checkBox2);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(m_checkBox1, &MouseCheckBox::mousePressed, this, Guarded(this, &TForm30::CheckBox1MouseDown));
     connect(m_checkBox1, &MouseCheckBox::mouseReleased, this, Guarded(this, &TForm30::CheckBox1MouseUp));

@@ -1,3 +1,4 @@
+// TForm30 "登录设置" — login settings.
 #pragma once
 
 #include <QDialog>

@@ -4,6 +4,7 @@
 #include "accounts/ui/accountwidgets.h"
 #include "base/toplevel.h"
 #include "widgets/appcontext.h"
+#include "widgets/fixeddialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,15 +32,9 @@ TForm31::TForm31(AppContext &context, QWidget *parent)
     auto *row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("密  码"), this));
     row->addWidget(m_password);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(18, 18, 18, 14);
-    layout->setSpacing(14);
+    QVBoxLayout *layout = FixedDialogColumn(this, {18, 18, 18, 14});
     layout->addLayout(row);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addLayout(ButtonRow({m_ok}));
 
     connect(m_ok, &QPushButton::clicked, this, Guarded(this, &TForm31::RzBitBtn1Click));
 }

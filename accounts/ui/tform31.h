@@ -1,3 +1,4 @@
+// TForm31 "请输入密码验证" — password check before account changes.
 #pragma once
 
 #include <QDialog>

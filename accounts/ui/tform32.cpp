@@ -6,6 +6,7 @@
 #include "accounts/ui/tform31.h"
 #include "base/toplevel.h"
 #include "widgets/appcontext.h"
+#include "widgets/fixeddialog.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -45,15 +46,9 @@ TForm32::TForm32(AppContext &context, TForm31 &passwordCheck, QWidget *parent)
     fields->addRow(QStringLiteral("用 户 名"), m_userName);
     fields->addRow(QStringLiteral("新 密 码"), m_password);
     fields->addRow(QStringLiteral("重输密码"), m_again);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(20, 18, 20, 14);
-    layout->setSpacing(14);
+    QVBoxLayout *layout = FixedDialogColumn(this, {20, 18, 20, 14});
     layout->addLayout(fields);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addLayout(ButtonRow({m_ok}));
 
     connect(m_ok, &QPushButton::clicked, this, Guarded(this, &TForm32::RzBitBtn1Click));
 }

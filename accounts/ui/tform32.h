@@ -1,3 +1,4 @@
+// TForm32 "修改用户名密码" — change user name and password.
 #pragma once
 
 #include <QDialog>

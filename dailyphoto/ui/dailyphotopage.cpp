@@ -14,7 +14,6 @@
 #include "storage/mediafolders.h"
 #include "storage/picturereader.h"
 #include "widgets/appcontext.h"
-#include "widgets/babyselector.h"
 #include "widgets/picturedecoder.h"
 #include "widgets/transitionview.h"
 #include "widgets/uistate.h"
@@ -53,14 +52,12 @@ QTabBar *newTabBar(const QString &name, const QString &accessibleName, QWidget *
 } // namespace
 
 DailyPhotoPage::DailyPhotoPage(AppContext &context, Shell &shell, QWidget *parent)
-    : RecordPage(parent)
-    , m_context(context)
-    , m_shell(shell)
+    : BabyRecordPage(context, shell, QStringLiteral("RzComboBox9"), parent)
     , m_Timer4(makeTickSource())
     , m_decoder(new PictureDecoder(this))
 {
     setObjectName(QStringLiteral("DailyPhotoPage"));
-    QWidget *topBar = buildTopBar();
+    buildTopBar();
     m_months = newTabBar(QStringLiteral("cxPageControl7"), QStringLiteral("月份"), this);
     for (int month = 1; month <= 12; ++month)
         m_months->setTabData(m_months->addTab(QStringLiteral("%1月").arg(month)), month);
@@ -70,10 +67,8 @@ DailyPhotoPage::DailyPhotoPage(AppContext &context, Shell &shell, QWidget *paren
     buildPictureArea();
     buildMenu();
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
+    QVBoxLayout *layout = layOutPage();
     layout->setSpacing(2);
-    layout->addWidget(topBar);
     layout->addWidget(m_months);
     layout->addWidget(m_days);
     layout->addWidget(m_PicShow, 1);
@@ -96,27 +91,17 @@ TransitionCycle &DailyPhotoPage::effectCycle()
     return cycle;
 }
 
-QWidget *DailyPhotoPage::buildTopBar()
+void DailyPhotoPage::buildTopBar()
 {
-    auto *bar = new QWidget(this);
-    m_baby = new QComboBox(bar);
-    m_baby->setObjectName(QStringLiteral("RzComboBox9"));
-    m_baby->setMinimumWidth(120);
-    IgnoreMouseWheel(m_baby);
-    m_years = new QComboBox(bar);
+    QHBoxLayout *layout = startTopBar();
+    m_years = new QComboBox(topBar());
     m_years->setObjectName(QStringLiteral("RzComboBox8"));
     m_years->setMinimumWidth(90);
-    auto *layout = new QHBoxLayout(bar);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new QLabel(QStringLiteral("宝宝"), bar));
-    layout->addWidget(m_baby);
     layout->addSpacing(12);
-    layout->addWidget(new QLabel(QStringLiteral("年份"), bar));
+    layout->addWidget(new QLabel(QStringLiteral("年份"), topBar()));
     layout->addWidget(m_years);
     layout->addStretch();
-    connect(m_baby, &QComboBox::activated, this, Guarded(this, &DailyPhotoPage::RzComboBox9Select));
     connect(m_years, &QComboBox::activated, this, Guarded(this, &DailyPhotoPage::RzComboBox8Select));
-    return bar;
 }
 
 void DailyPhotoPage::buildPictureArea()
@@ -173,11 +158,6 @@ void DailyPhotoPage::createDialogs()
             Guarded([this](const QDate &from, const QDate &to) { photoRedated(from, to); }));
 }
 
-int DailyPhotoPage::babyId()
-{
-    return m_context.dm.BabyIdByName(m_baby->currentText());
-}
-
 int DailyPhotoPage::PhotoCount()
 {
     return DailyPhotoCount(m_context.dm, babyId());
@@ -187,16 +167,8 @@ int DailyPhotoPage::PhotoCount()
 
 void DailyPhotoPage::tsNev9Show()
 {
-    const QString previous = m_baby->currentText();
-    FillBabySelector(m_baby, m_context.dm);
-    if (m_shown) {
-        // A later showing keeps the chosen baby; if that baby is gone, the photos follow
-        // the one the selector shows now.
-        if (KeepBabyChoice(m_baby, previous))
-            RzComboBox9Select();
+    if (!showBabies())
         return;
-    }
-    m_shown = true;
     FillPhotoYears();
     SelectMonthTab();
     LoadDayTabs();
@@ -491,13 +463,8 @@ void DailyPhotoPage::prefetched(quint64 ticket, const QImage &image, const QStri
 
 void DailyPhotoPage::N28Click()
 {
-    if (m_baby->count() == 0) {
-        m_context.prompter().show(m_shell.window(), QStringLiteral("请先填写宝宝信息！"), Prompter::Icon::Warning);
-        return;
-    }
-    m_form23->show();
-    m_form23->raise();
-    m_form23->activateWindow();
+    if (babyListed())
+        bringUp(m_form23.get());
 }
 
 void DailyPhotoPage::photoAdded(const QDate &day)

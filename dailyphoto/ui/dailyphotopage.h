@@ -1,13 +1,12 @@
 #pragma once
 
-#include "widgets/recordpage.h"
+#include "widgets/babyrecordpage.h"
 
 #include <QDate>
 #include <QImage>
 
 #include <memory>
 
-struct AppContext;
 class PictureDecoder;
 class QComboBox;
 class QMenu;
@@ -24,7 +23,7 @@ class TransitionView;
 // read on a worker thread. The picture area's menu adds, deletes, re-dates and replaces
 // photos and opens them outside the program. The page owns TForm23 (add a photo) and
 // TForm24 (change a photo's date).
-class DailyPhotoPage : public RecordPage
+class DailyPhotoPage : public BabyRecordPage
 {
     Q_OBJECT
 
@@ -36,8 +35,6 @@ public:
 
     void pageShown() override { tsNev9Show(); }
 
-    /// The baby the selector shows; 0 when it names none.
-    int babyId();
     /// Refills the year selector with the baby's years and selects choice ("2011年"), or
     /// the current year when choice is empty; nothing when that year is not listed.
     void FillPhotoYears(const QString &choice = {});
@@ -69,13 +66,14 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
-    QWidget *buildTopBar();
+    void buildTopBar();
     void buildPictureArea();
     void buildMenu();
     void createDialogs();
 
     void tsNev9Show();
     void tsNev9Hide();
+    void babySelected() override { RzComboBox9Select(); }
     void RzComboBox9Select();
     void RzComboBox8Select();
     void cxPageControl7MouseUp();
@@ -117,10 +115,6 @@ private:
     QSize pictureBound() const;
     void selectDayTab(int index);
 
-    AppContext &m_context;
-    Shell &m_shell;
-    bool m_shown = false;
-    QComboBox *m_baby = nullptr;  // RzComboBox9
     QComboBox *m_years = nullptr; // RzComboBox8
     QTabBar *m_months = nullptr;  // cxPageControl7
     QTabBar *m_days = nullptr;    // cxPageControl8

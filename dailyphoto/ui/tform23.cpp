@@ -7,12 +7,6 @@
 
 #include <QDateEdit>
 
-QString DailyPhotoFilter()
-{
-    return QStringLiteral("All (*.jpg *.jpeg *.bmp);;JPEG Image File (*.jpg);;JPEG Image File (*.jpeg);;"
-                          "Bitmaps (*.bmp)");
-}
-
 TForm23::TForm23(AppContext &context, std::function<int()> babyId)
     : PhotoDateDialog(context, std::move(babyId), QStringLiteral("Form23"), QStringLiteral("添加图片"))
 {

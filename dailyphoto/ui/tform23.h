@@ -1,3 +1,4 @@
+// TForm23 "添加图片" — add a daily photo.
 #pragma once
 
 #include "dailyphoto/ui/photodatedialog.h"
@@ -19,6 +20,3 @@ Q_SIGNALS:
 private:
     void RzBitBtn1Click() override;
 };
-
-/// The file filter of the daily photo's picture dialogs.
-QString DailyPhotoFilter();

@@ -1,3 +1,4 @@
+// TForm24 "修改日期" — change a daily photo's date.
 #pragma once
 
 #include "dailyphoto/ui/photodatedialog.h"

@@ -1,6 +1,7 @@
 #include "diary/ui/diaryfinddialog.h"
 
 #include "base/services.h"
+#include "widgets/fixeddialog.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -40,13 +41,9 @@ DiaryFindDialog::DiaryFindDialog(QTextEdit *edit, Prompter &prompter)
     next->setObjectName(QStringLiteral("FindNext"));
     auto *close = new QPushButton(QStringLiteral("取消"), this);
     next->setDefault(true);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(next);
-    buttons->addWidget(close);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow({next, close}));
     connect(next, &QPushButton::clicked, this, [this] {
         if (!m_text->text().isEmpty() && !findNext())
             m_prompter.show(this, QStringLiteral("找不到“%1”").arg(m_text->text()), Prompter::Icon::Information);

@@ -1,3 +1,4 @@
+// TForm14 "新建主题" — new theme.
 #pragma once
 
 #include "diary/ui/themedialog.h"

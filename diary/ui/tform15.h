@@ -1,3 +1,4 @@
+// TForm15 "编辑分类" — picture diary categories.
 #pragma once
 
 #include <QDialog>

@@ -1,3 +1,4 @@
+// TForm16 "修改主题" — change a theme's date, category and title.
 #pragma once
 
 #include "diary/ui/themedialog.h"

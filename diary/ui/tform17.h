@@ -1,3 +1,4 @@
+// TForm17 "设置初始值" — order and range of the theme list.
 #pragma once
 
 #include "diary/themelist.h"

@@ -5,6 +5,7 @@
 #include "base/toplevel.h"
 #include "diary/categories.h"
 #include "widgets/appcontext.h"
+#include "widgets/fixeddialog.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -75,14 +76,11 @@ TForm18::TForm18(AppContext &context)
     auto *fieldRow = new QHBoxLayout;
     fieldRow->addWidget(new QLabel(QStringLiteral("搜索："), this));
     fieldRow->addWidget(m_field, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(search);
     auto *layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addLayout(fieldRow);
     layout->addWidget(m_pages);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow({search}));
     connect(m_field, &QComboBox::activated, this, Guarded(this, &TForm18::ComboBox2Select));
     connect(search, &QPushButton::clicked, this, Guarded(this, &TForm18::RzBitBtn1Click));
 }

@@ -1,3 +1,4 @@
+// TForm18 "搜索框" — theme search box.
 #pragma once
 
 #include "diary/themelist.h"

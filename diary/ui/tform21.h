@@ -1,3 +1,4 @@
+// TForm21 — emoticon picker (98 emoticons).
 #pragma once
 
 #include <QWidget>

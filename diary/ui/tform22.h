@@ -1,3 +1,4 @@
+// TForm22 "浮动日记" — floating diary.
 #pragma once
 
 #include <QWidget>

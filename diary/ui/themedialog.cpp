@@ -4,6 +4,7 @@
 #include "diary/categories.h"
 #include "diary/themes.h"
 #include "widgets/appcontext.h"
+#include "widgets/fixeddialog.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -60,14 +61,11 @@ ThemeDialog::ThemeDialog(AppContext &context, const QString &objectName, const Q
     auto *top = new QHBoxLayout;
     top->addWidget(dateGroup);
     top->addWidget(categoryGroup, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_save);
     auto *layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addLayout(top);
     layout->addWidget(titleGroup);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow({m_save}));
     connect(m_editCategories, &QToolButton::clicked, this, [this] { Q_EMIT categoriesRequested(this); });
 }
 

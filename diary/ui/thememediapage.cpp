@@ -318,7 +318,7 @@ void ThemeMediaPage::deleteSelected()
         return;
     if (!m_context.prompter().ask(m_shell.window(), m_texts.deleteQuestion, Prompter::Icon::Warning))
         return;
-    const DeleteReport report = DeleteMediaFiles(folder, names);
+    const DeleteReport report = deleteFiles(folder, names);
     if (themeId() == id && folderPath() == folder)
         removeEntries(report.deleted);
     if (UpdateThemeMediaFlag(m_context.dm, mediaKind(), id, folder))
@@ -328,6 +328,11 @@ void ThemeMediaPage::deleteSelected()
         m_context.prompter().show(m_shell.window(),
                                   QStringLiteral("以下%1无法删除：\n").arg(m_texts.noun) + failureLines(report.failed),
                                   Prompter::Icon::Error);
+}
+
+DeleteReport ThemeMediaPage::deleteFiles(const QString &folder, const QStringList &names)
+{
+    return DeleteMediaFiles(folder, names);
 }
 
 void ThemeMediaPage::entryEdited(QListWidgetItem *item)
@@ -352,7 +357,7 @@ void ThemeMediaPage::entryEdited(QListWidgetItem *item)
         m_context.prompter().show(m_shell.window(), m_texts.renameRefused, Prompter::Icon::Error);
         return;
     }
-    entryRenamed(QDir(folder).filePath(oldName), QDir(folder).filePath(newName));
+    entryRenamed(item, QDir(folder).filePath(oldName), QDir(folder).filePath(newName));
 }
 
 void ThemeMediaPage::copySelectedOut()

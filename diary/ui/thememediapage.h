@@ -1,5 +1,6 @@
 #pragma once
 
+#include "diary/thememedia.h"
 #include "diary/themes.h"
 #include "diary/ui/themesubpage.h"
 
@@ -87,8 +88,15 @@ protected:
     virtual void entriesAdded(const QList<QListWidgetItem *> &items) = 0;
     /// An entry is about to be removed, or all of them (item null).
     virtual void entryRemoving(QListWidgetItem *item) { Q_UNUSED(item); }
-    /// The file at oldPath has just been renamed to newPath.
-    virtual void entryRenamed(const QString &oldPath, const QString &newPath) { Q_UNUSED(oldPath); Q_UNUSED(newPath); }
+    /// The file of item, at oldPath, has just been renamed to newPath.
+    virtual void entryRenamed(QListWidgetItem *item, const QString &oldPath, const QString &newPath)
+    {
+        Q_UNUSED(item);
+        Q_UNUSED(oldPath);
+        Q_UNUSED(newPath);
+    }
+    /// Deletes the files names of folder (what 删除 does after its question).
+    virtual DeleteReport deleteFiles(const QString &folder, const QStringList &names);
 
     // The operations behind the handlers of both pages.
     void addFiles();

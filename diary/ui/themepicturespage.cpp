@@ -5,8 +5,8 @@
 #include "diary/thumbnailengine.h"
 #include "diary/thumbnails.h"
 #include "diary/ui/insertpicture.h"
-#include "diary/ui/tform19.h"
-#include "diary/ui/tform20.h"
+#include "widgets/viewers/tform19.h"
+#include "widgets/viewers/tform20.h"
 #include "widgets/appcontext.h"
 #include "widgets/recordpage.h"
 
@@ -128,18 +128,25 @@ void ThemePicturesPage::showCount()
 void ThemePicturesPage::entriesAdded(const QList<QListWidgetItem *> &items)
 {
     // AppendThumbnails: every entry at once with an empty frame, the pictures after.
+    {
+        const QSignalBlocker quiet(list());
+        for (QListWidgetItem *item : items)
+            item->setIcon(m_emptyCell);
+    }
+    requestThumbnails(items);
+}
+
+void ThemePicturesPage::requestThumbnails(const QList<QListWidgetItem *> &items)
+{
     QList<ThumbnailEngine::Request> requests;
     requests.reserve(items.size());
     const QString folder = folderPath();
-    {
-        const QSignalBlocker quiet(list());
-        for (QListWidgetItem *item : items) {
-            item->setIcon(m_emptyCell);
-            const quint64 tag = ++m_lastTag;
-            item->setData(kTagRole, tag);
-            m_waiting.insert(tag, item);
-            requests.append({folder + item->data(kNameRole).toString(), tag});
-        }
+    const QSignalBlocker quiet(list()); // a new tag is no rename
+    for (QListWidgetItem *item : items) {
+        const quint64 tag = ++m_lastTag;
+        item->setData(kTagRole, tag);
+        m_waiting.insert(tag, item);
+        requests.append({folder + item->data(kNameRole).toString(), tag});
     }
     m_engine->request(requests);
 }
@@ -155,9 +162,18 @@ void ThemePicturesPage::entryRemoving(QListWidgetItem *item)
     m_engine->newLoad();
 }
 
-void ThemePicturesPage::entryRenamed(const QString &oldPath, const QString &newPath)
+void ThemePicturesPage::entryRenamed(QListWidgetItem *item, const QString &oldPath, const QString &newPath)
 {
     m_cache->moveEntry(oldPath, newPath);
+    // A thumbnail still on its way is read from the old name, which is gone: it is asked
+    // for again under the new one, and the old answer finds no entry waiting.
+    if (m_waiting.remove(item->data(kTagRole).toULongLong()))
+        requestThumbnails({item});
+}
+
+DeleteReport ThemePicturesPage::deleteFiles(const QString &folder, const QStringList &names)
+{
+    return DeletePictureFiles(folder, names, *m_cache);
 }
 
 void ThemePicturesPage::thumbnailReady(quint64 tag, const QImage &cell)

@@ -44,11 +44,14 @@ protected:
     void showCount() override;
     void entriesAdded(const QList<QListWidgetItem *> &items) override;
     void entryRemoving(QListWidgetItem *item) override;
-    void entryRenamed(const QString &oldPath, const QString &newPath) override;
+    void entryRenamed(QListWidgetItem *item, const QString &oldPath, const QString &newPath) override;
+    DeleteReport deleteFiles(const QString &folder, const QStringList &names) override;
 
 private:
     void buildMenu();
     void thumbnailReady(quint64 tag, const QImage &cell);
+    /// Queues the thumbnails of items, read from the files they name now.
+    void requestThumbnails(const QList<QListWidgetItem *> &items);
     int startIndex() const;
 
     void SpeedButton21Click();

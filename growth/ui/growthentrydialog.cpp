@@ -3,6 +3,7 @@
 #include "base/clock.h"
 #include "base/dateformats.h"
 #include "base/toplevel.h"
+#include "storage/datamodule.h"
 #include "storage/dataset.h"
 #include "widgets/appcontext.h"
 
@@ -82,6 +83,49 @@ void GrowthEntryDialog::appendRecord(const FieldValues &fields)
     }
     // The new row moves to its place in the grid's order.
     m_records.refresh();
+}
+
+namespace {
+struct MeasureWindow { QString objectName, caption, question, valueTitle, field; };
+
+const MeasureWindow &measureWindow(GrowthChart measure)
+{
+    static const MeasureWindow heights{QStringLiteral("Form26"), QStringLiteral("录入身高"),
+                                       QStringLiteral("真的要保存该条身高记录吗？"), QStringLiteral("身高（cm）"),
+                                       QStringLiteral("shengao")};
+    static const MeasureWindow weights{QStringLiteral("Form27"), QStringLiteral("录入体重"),
+                                       QStringLiteral("真的要保存该条体重记录吗？"), QStringLiteral("体重（kg）"),
+                                       QStringLiteral("tizhong")};
+    return measure == GrowthChart::Height ? heights : weights;
+}
+
+Dataset &measureRecords(TDM &dm, GrowthChart measure)
+{
+    return measure == GrowthChart::Height ? dm.ADOQshengao : dm.ADOQtizhong;
+}
+} // namespace
+
+MeasureEntryDialog::MeasureEntryDialog(AppContext &context, GrowthChart measure, std::function<int()> babyId)
+    : GrowthEntryDialog(context, measureRecords(context.dm, measure), std::move(babyId),
+                        {measureWindow(measure).caption, QStringLiteral("测量日期"), measureWindow(measure).question})
+    , m_field(measureWindow(measure).field)
+    , m_measure(NewMeasureEdit(this))
+    , m_remark(NewMemo(QStringLiteral("Memo1"), this))
+{
+    setObjectName(measureWindow(measure).objectName);
+    addGroup(measureWindow(measure).valueTitle, m_measure);
+    addGroup(QStringLiteral("备注"), m_remark);
+}
+
+GrowthEntryDialog::FieldValues MeasureEntryDialog::values() const
+{
+    return {{m_field, MeasureValue(m_measure)}, {QStringLiteral("beizhu"), m_remark->toPlainText().trimmed()}};
+}
+
+void MeasureEntryDialog::clearInputs()
+{
+    m_measure->setValue(0);
+    m_remark->clear();
 }
 
 QPlainTextEdit *NewMemo(const QString &objectName, QWidget *parent)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "growth/growthrecords.h"
+
 #include <QDialog>
 #include <QPair>
 #include <QVariant>
@@ -61,6 +63,26 @@ private:
     QDateEdit *m_date;
     QPushButton *m_save;
     QVBoxLayout *m_groups;
+};
+
+// The entry dialog of one measurement, a height or a weight: its value and a remark.
+class MeasureEntryDialog : public GrowthEntryDialog
+{
+    Q_OBJECT
+
+public:
+    MeasureEntryDialog(AppContext &context, GrowthChart measure, std::function<int()> babyId);
+
+    QDoubleSpinBox *measureEdit() const { return m_measure; }
+
+protected:
+    FieldValues values() const override;
+    void clearInputs() override;
+
+private:
+    QString m_field;
+    QDoubleSpinBox *m_measure; // cxCalcEdit1
+    QPlainTextEdit *m_remark;  // Memo1
 };
 
 /// A memo of the entry dialogs.

@@ -12,12 +12,9 @@
 #include "profile/babyprofile.h"
 #include "storage/datamodule.h"
 #include "widgets/appcontext.h"
-#include "widgets/babyselector.h"
-#include "widgets/clickpanel.h"
 #include "widgets/datagrid.h"
 #include "widgets/gridactions.h"
 #include "widgets/gridfind.h"
-#include "widgets/icons.h"
 #include "widgets/modepair.h"
 #include "widgets/settingcontrols.h"
 
@@ -26,12 +23,9 @@
 #include <QLabel>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
-const QColor kModeGlyph(40, 110, 180);
-
 // The measurement columns are shown in red.
 class MeasureDelegate : public QStyledItemDelegate
 {
@@ -102,9 +96,7 @@ const GrowthKind kKinds[] = {GrowthKind::Vaccinations, GrowthKind::Heights, Grow
 } // namespace
 
 GrowthPage::GrowthPage(AppContext &context, Shell &shell, QWidget *parent)
-    : RecordPage(parent)
-    , m_context(context)
-    , m_shell(shell)
+    : BabyRecordPage(context, shell, QStringLiteral("RzComboBox6"), parent)
 {
     setObjectName(QStringLiteral("GrowthPage"));
     m_heightChart = new GrowthChartView(QStringLiteral("Chart5"), this);
@@ -114,7 +106,7 @@ GrowthPage::GrowthPage(AppContext &context, Shell &shell, QWidget *parent)
     m_plan = new VaccinePlanView(context, this);
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("cxPageControl9"));
-    QWidget *topBar = buildTopBar();
+    buildTopBar();
     for (GrowthKind kind : kKinds) {
         SubPage &s = m_subs[int(kind)];
         s.kind = kind;
@@ -126,6 +118,7 @@ GrowthPage::GrowthPage(AppContext &context, Shell &shell, QWidget *parent)
                    : kind == GrowthKind::Weights ? m_weightCurves
                                                  : nullptr;
         setUpGrid(s);
+        showBabyNames(s.grid);
         const KindLayout &l = layoutOf(kind);
         m_tabs->addTab(buildSubPage(s, QString::fromLatin1(l.browse), QString::fromLatin1(l.modify)),
                        QString::fromUtf8(l.caption));
@@ -133,10 +126,7 @@ GrowthPage::GrowthPage(AppContext &context, Shell &shell, QWidget *parent)
     m_tabs->setCurrentIndex(0); // the vaccinations first
     setUpDialogs();
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(topBar);
-    layout->addWidget(m_tabs, 1);
+    layOutPage()->addWidget(m_tabs, 1);
 }
 
 GrowthPage::~GrowthPage() = default;
@@ -161,14 +151,9 @@ QWidget *GrowthPage::buildSubPage(SubPage &s, const QString &browseName, const Q
 {
     auto *page = new QWidget(m_tabs);
     page->setObjectName(QString::fromLatin1(layoutOf(s.kind).tab));
-    auto *browse = new ClickPanel(browseName, QStringLiteral("浏览模式 "), Icons::glyph(QStringLiteral("览"), kModeGlyph),
-                                  page);
-    auto *modify = new ClickPanel(modifyName, QStringLiteral("修改模式 "), Icons::glyph(QStringLiteral("改"), kModeGlyph),
-                                  page);
-    s.modes = new ModePair(browse, modify, s.grid, this);
+    s.modes = new ModePair(browseName, modifyName, s.grid, page);
     auto *modeBar = new QHBoxLayout;
-    modeBar->addWidget(browse);
-    modeBar->addWidget(modify);
+    s.modes->addPanelsTo(modeBar);
     modeBar->addStretch();
 
     auto *gridArea = new QWidget(page);
@@ -201,46 +186,18 @@ QWidget *GrowthPage::buildSubPage(SubPage &s, const QString &browseName, const Q
     return page;
 }
 
-QWidget *GrowthPage::buildTopBar()
+void GrowthPage::buildTopBar()
 {
-    auto *bar = new QWidget(this);
-    m_baby = new QComboBox(bar);
-    m_baby->setObjectName(QStringLiteral("RzComboBox6"));
-    m_baby->setMinimumWidth(120);
-    IgnoreMouseWheel(m_baby);
-    m_order = new QComboBox(bar);
-    m_order->setObjectName(QStringLiteral("czComboBox24"));
-    m_order->addItems({QStringLiteral("按日期降序"), QStringLiteral("按日期升序")});
-    m_order->setCurrentIndex(0);
-
-    auto *layout = new QHBoxLayout(bar);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new QLabel(QStringLiteral("宝宝"), bar));
-    layout->addWidget(m_baby);
-    layout->addWidget(new QLabel(QStringLiteral("    初始值"), bar));
-    layout->addWidget(m_order);
+    QHBoxLayout *layout = startTopBar();
+    m_order = addOrderSelector(QStringLiteral("czComboBox24"), 0);
     layout->addStretch();
-    const struct
-    {
-        const char *name;
-        const char *text;
-        const char *glyph;
-        void (GrowthPage::*handler)();
-    } buttons[] = {
-        {"SpeedButton19", "录入", "录", &GrowthPage::SpeedButton19Click},
-        {"SpeedButton18", "删除", "删", &GrowthPage::SpeedButton18Click},
-        {"SpeedButton20", "保存", "存", &GrowthPage::SpeedButton20Click},
-        {"SpeedButton23", "刷新", "刷", &GrowthPage::SpeedButton23Click},
-    };
-    for (const auto &b : buttons) {
-        QToolButton *button = PageToolButton(bar, QString::fromLatin1(b.name), QString::fromUtf8(b.text),
-                                             QString::fromUtf8(b.glyph));
-        layout->addWidget(button);
-        connect(button, &QToolButton::clicked, this, Guarded(this, b.handler));
-    }
-    connect(m_baby, &QComboBox::activated, this, Guarded(this, &GrowthPage::RzComboBox6Select));
+    addToolButtons({
+        {"SpeedButton19", "录入", "录", [this] { SpeedButton19Click(); }},
+        {"SpeedButton18", "删除", "删", [this] { SpeedButton18Click(); }},
+        {"SpeedButton20", "保存", "存", [this] { SpeedButton20Click(); }},
+        {"SpeedButton23", "刷新", "刷", [this] { SpeedButton23Click(); }},
+    });
     connect(m_order, &QComboBox::activated, this, Guarded(this, &GrowthPage::czComboBox24Select));
-    return bar;
 }
 
 void GrowthPage::setUpDialogs()
@@ -259,11 +216,6 @@ void GrowthPage::setUpDialogs()
             }));
 }
 
-int GrowthPage::babyId()
-{
-    return m_context.dm.BabyIdByName(m_baby->currentText());
-}
-
 GrowthKind GrowthPage::shownKind() const
 {
     return kKinds[qBound(0, m_tabs->currentIndex(), 3)];
@@ -271,45 +223,36 @@ GrowthKind GrowthPage::shownKind() const
 
 void GrowthPage::ReloadGrowthGrid(Dataset &query, GrowthKind kind)
 {
-    query.close();
-    query.setSql(GrowthListSql(kind, m_order->currentText()));
-    query.open({babyId()});
+    query.reopen(GrowthListSql(kind, m_order->currentText()), {babyId()});
 }
 
 void GrowthPage::FillGrowthChart(GrowthChartView *chart, GrowthChart which)
 {
     chart->clearPoints();
-    chart->setPoints(ReadGrowthPoints(m_context.dm.ADOQcommon, which, babyId()));
+    const QueryLease common = m_context.dm.borrowCommon();
+    chart->setPoints(ReadGrowthPoints(*common, which, babyId()));
 }
 
 void GrowthPage::rebuildChart(const SubPage &s)
 {
     if (s.kind == GrowthKind::Vaccinations)
-        m_plan->showPlan(babyId(), m_baby->currentText());
+        m_plan->showPlan(babyId(), babySelector()->currentText());
     if (!s.chart)
         return;
     const GrowthChart which = s.kind == GrowthKind::Heights ? GrowthChart::Height : GrowthChart::Weight;
     FillGrowthChart(s.chart, which);
     const int baby = babyId();
     const BabyFacts facts = ReadBabyFacts(m_context.dm, baby);
-    s.curves->setCurves(BuildGrowthCurves(which, facts, ReadGrowthPoints(m_context.dm.ADOQcommon, which, baby)),
+    const QueryLease common = m_context.dm.borrowCommon();
+    s.curves->setCurves(BuildGrowthCurves(which, facts, ReadGrowthPoints(*common, which, baby)),
                         facts.birth, SexFromProfileText(facts.sex));
 }
 
 void GrowthPage::tsNev7Show()
 {
-    TDM &dm = m_context.dm;
-    const QString previous = m_baby->currentText();
-    FillBabySelector(m_baby, dm);
-    for (const SubPage &s : m_subs)
-        FillBabyColumn(s.grid, 0, dm);
-    if (m_shown) {
-        if (KeepBabyChoice(m_baby, previous))
-            RzComboBox6Select();
+    if (!showBabies())
         return;
-    }
-    m_shown = true;
-    LoadComboSetting(m_order, dm);
+    LoadComboSetting(m_order, m_context.dm);
     reloadAll();
 }
 
@@ -338,23 +281,15 @@ void GrowthPage::czComboBox24Select()
 
 void GrowthPage::SpeedButton19Click()
 {
-    if (m_baby->count() == 0) {
-        m_context.prompter().show(m_shell.window(), QStringLiteral("请先填写宝宝信息！"), Prompter::Icon::Warning);
-        return;
-    }
-    GrowthEntryDialog *dialog = sub(shownKind()).dialog.get();
-    dialog->show();
-    dialog->raise();
-    dialog->activateWindow();
+    if (babyListed())
+        bringUp(sub(shownKind()).dialog.get());
 }
 
 void GrowthPage::openPlannedDose(const QString &vaccine, const QDate &date)
 {
     auto *dialog = static_cast<TForm25 *>(sub(GrowthKind::Vaccinations).dialog.get());
     dialog->prefill(vaccine, date);
-    dialog->show();
-    dialog->raise();
-    dialog->activateWindow();
+    bringUp(dialog);
 }
 
 void GrowthPage::SpeedButton18Click()

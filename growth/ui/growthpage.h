@@ -1,12 +1,10 @@
 #pragma once
 
 #include "growth/growthrecords.h"
-#include "widgets/recordpage.h"
+#include "widgets/babyrecordpage.h"
 
 #include <memory>
 
-struct AppContext;
-class ClickPanel;
 class DataGrid;
 class Dataset;
 class GrowthChartView;
@@ -22,7 +20,7 @@ class QToolButton;
 // visits, each kind on a sub-page with its own grid and browse/modify pair, the heights
 // and weights with a chart, a sort order for all four lists and a toolbar that acts on
 // the sub-page shown. It owns the entry dialogs TForm25 to TForm28.
-class GrowthPage : public RecordPage
+class GrowthPage : public BabyRecordPage
 {
     Q_OBJECT
 
@@ -32,8 +30,6 @@ public:
 
     void pageShown() override { tsNev7Show(); }
 
-    /// The baby the selector shows; 0 when it names none.
-    int babyId();
     void ReloadGrowthGrid(Dataset &query, GrowthKind kind);
     void FillGrowthChart(GrowthChartView *chart, GrowthChart which);
 
@@ -62,12 +58,13 @@ private:
     };
 
     const SubPage &sub(GrowthKind kind) const { return m_subs[int(kind)]; }
-    QWidget *buildTopBar();
+    void buildTopBar();
     QWidget *buildSubPage(SubPage &sub, const QString &browseName, const QString &modifyName);
     void setUpGrid(SubPage &sub);
     void setUpDialogs();
 
     void tsNev7Show();
+    void babySelected() override { RzComboBox6Select(); }
     void RzComboBox6Select();
     void czComboBox24Select();
     void SpeedButton19Click();
@@ -79,10 +76,6 @@ private:
     void openPlannedDose(const QString &vaccine, const QDate &date);
     void recordSaved(const SubPage &sub);
 
-    AppContext &m_context;
-    Shell &m_shell;
-    bool m_shown = false;
-    QComboBox *m_baby = nullptr;  // RzComboBox6
     QComboBox *m_order = nullptr; // czComboBox24
     QTabWidget *m_tabs = nullptr; // cxPageControl9
     GrowthChartView *m_heightChart = nullptr; // Chart5

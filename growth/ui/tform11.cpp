@@ -5,6 +5,7 @@
 #include "growth/wordpages.h"
 #include "storage/datamodule.h"
 #include "widgets/appcontext.h"
+#include "widgets/babyselector.h"
 
 #include <QDateEdit>
 #include <QPlainTextEdit>
@@ -35,10 +36,8 @@ void TForm11::RzBitBtn1Click()
 {
     Prompter &prompter = m_context.prompter();
     const int baby = m_babyId();
-    if (baby == 0) {
-        prompter.show(this, QStringLiteral("请先填写宝宝信息！"), Prompter::Icon::Warning);
+    if (!BabyChosen(baby, prompter, this))
         return;
-    }
     const QString saying = checkedSaying();
     if (saying.isEmpty())
         return;

@@ -1,3 +1,4 @@
+// TForm11 "童人童语录入" — saying entry.
 #pragma once
 
 #include "growth/ui/sayingdialog.h"

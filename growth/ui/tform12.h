@@ -1,3 +1,4 @@
+// TForm12 "童人童语修改" — saying change.
 #pragma once
 
 #include "growth/ui/sayingdialog.h"

@@ -1,3 +1,4 @@
+// TForm25 "录入疫苗接种记录" — vaccination entry.
 #pragma once
 
 #include "growth/ui/growthentrydialog.h"

@@ -1,22 +1,13 @@
+// TForm26 "录入身高" — height entry.
 #pragma once
 
 #include "growth/ui/growthentrydialog.h"
 
 // TForm26, "录入身高": enters heights for the baby the growth page shows.
-class TForm26 : public GrowthEntryDialog
+class TForm26 : public MeasureEntryDialog
 {
     Q_OBJECT
 
 public:
     TForm26(AppContext &context, std::function<int()> babyId);
-
-    QDoubleSpinBox *measureEdit() const { return m_measure; }
-
-protected:
-    FieldValues values() const override;
-    void clearInputs() override;
-
-private:
-    QDoubleSpinBox *m_measure; // cxCalcEdit1
-    QPlainTextEdit *m_remark;  // Memo1
 };

@@ -1,3 +1,4 @@
+// TForm28 "录入健康信息" — health visit entry.
 #pragma once
 
 #include "growth/ui/growthentrydialog.h"

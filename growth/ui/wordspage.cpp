@@ -8,17 +8,14 @@
 #include "growth/wordpages.h"
 #include "storage/datamodule.h"
 #include "widgets/appcontext.h"
-#include "widgets/babyselector.h"
 #include "widgets/datagrid.h"
 #include "widgets/gridactions.h"
-#include "widgets/icons.h"
 #include "widgets/settingcontrols.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -50,17 +47,14 @@ QLabel *numberPanel(const QString &name, const QString &text, QWidget *parent)
 } // namespace
 
 WordsPage::WordsPage(AppContext &context, Shell &shell, QWidget *parent)
-    : RecordPage(parent)
-    , m_context(context)
-    , m_shell(shell)
+    : BabyRecordPage(context, shell, QStringLiteral("RzComboBox7"), parent)
 {
     setObjectName(QStringLiteral("WordsPage"));
-    QWidget *topBar = buildTopBar();
+    buildTopBar();
     setUpGrid();
+    showBabyNames(m_grid);
     QWidget *pageBar = buildPageBar();
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(topBar);
+    QVBoxLayout *layout = layOutPage();
     layout->addWidget(m_grid, 1);
     layout->addWidget(pageBar);
 
@@ -72,44 +66,16 @@ WordsPage::WordsPage(AppContext &context, Shell &shell, QWidget *parent)
 
 WordsPage::~WordsPage() = default;
 
-QWidget *WordsPage::buildTopBar()
+void WordsPage::buildTopBar()
 {
-    auto *bar = new QWidget(this);
-    m_baby = new QComboBox(bar);
-    m_baby->setObjectName(QStringLiteral("RzComboBox7"));
-    m_baby->setMinimumWidth(120);
-    IgnoreMouseWheel(m_baby);
-    m_order = new QComboBox(bar);
-    m_order->setObjectName(QStringLiteral("RzComboBox22"));
-    m_order->addItems({QStringLiteral("按日期降序"), QStringLiteral("按日期升序")});
-    m_order->setCurrentIndex(0);
-
-    auto *layout = new QHBoxLayout(bar);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new QLabel(QStringLiteral("宝宝"), bar));
-    layout->addWidget(m_baby);
-    layout->addWidget(new QLabel(QStringLiteral("    初始值"), bar));
-    layout->addWidget(m_order);
+    QHBoxLayout *layout = startTopBar();
+    m_order = addOrderSelector(QStringLiteral("RzComboBox22"), 0);
     layout->addStretch();
-    const struct
-    {
-        const char *name;
-        const char *text;
-        const char *glyph;
-        void (WordsPage::*handler)();
-    } buttons[] = {
-        {"SpeedButton14", "录入", "录", &WordsPage::SpeedButton14Click},
-        {"SpeedButton12", "删除", "删", &WordsPage::SpeedButton12Click},
-    };
-    for (const auto &b : buttons) {
-        QToolButton *button = PageToolButton(bar, QString::fromLatin1(b.name), QString::fromUtf8(b.text),
-                                             QString::fromUtf8(b.glyph));
-        layout->addWidget(button);
-        connect(button, &QToolButton::clicked, this, Guarded(this, b.handler));
-    }
-    connect(m_baby, &QComboBox::activated, this, Guarded(this, &WordsPage::RzComboBox7Select));
+    addToolButtons({
+        {"SpeedButton14", "录入", "录", [this] { SpeedButton14Click(); }},
+        {"SpeedButton12", "删除", "删", [this] { SpeedButton12Click(); }},
+    });
     connect(m_order, &QComboBox::activated, this, Guarded(this, &WordsPage::RzComboBox22Select));
-    return bar;
 }
 
 QWidget *WordsPage::buildPageBar()
@@ -140,9 +106,7 @@ void WordsPage::setUpGrid()
     Dataset &words = m_context.dm.ADOQtrty;
     // Opened empty first, so that the grid knows the fields before the first page loads.
     const WordsPageStatement st = WordsPageSql(0, 1, true);
-    words.close();
-    words.setSql(st.sql);
-    words.open(st.params);
+    words.reopen(st.sql, st.params);
     m_grid->setDataset(&words);
     m_grid->setColumns({{QStringLiteral("xmid"), QString(), 60},
                         {QStringLiteral("datee"), QString(), 90},
@@ -157,11 +121,6 @@ void WordsPage::setUpGrid()
     FollowCurrentRow(m_grid);
     connect(m_grid, &QAbstractItemView::doubleClicked, this,
             Guarded([this](const QModelIndex &index) { DBGridEh4DblClick(index); }));
-}
-
-int WordsPage::babyId()
-{
-    return m_context.dm.BabyIdByName(m_baby->currentText());
 }
 
 int WordsPage::chosenPage() const
@@ -191,25 +150,14 @@ void WordsPage::RebuildPageList()
 void WordsPage::LoadWordsPage()
 {
     const WordsPageStatement st = WordsPageSql(babyId(), chosenPage(), IsNewestFirst(m_order->currentText()));
-    Dataset &words = m_context.dm.ADOQtrty;
-    words.close();
-    words.setSql(st.sql);
-    words.open(st.params);
+    m_context.dm.ADOQtrty.reopen(st.sql, st.params);
 }
 
 void WordsPage::tsNev8Show()
 {
-    TDM &dm = m_context.dm;
-    const QString previous = m_baby->currentText();
-    FillBabySelector(m_baby, dm);
-    FillBabyColumn(m_grid, 0, dm);
-    if (m_shown) {
-        if (KeepBabyChoice(m_baby, previous))
-            RzComboBox7Select();
+    if (!showBabies())
         return;
-    }
-    m_shown = true;
-    LoadComboSetting(m_order, dm, QStringLiteral("Rzcombobox22"));
+    LoadComboSetting(m_order, m_context.dm, QStringLiteral("Rzcombobox22"));
     RebuildPageList();
     LoadWordsPage();
 }
@@ -234,11 +182,8 @@ void WordsPage::RzComboBox23Select()
 
 void WordsPage::SpeedButton14Click()
 {
-    if (m_baby->count() == 0) {
-        m_context.prompter().show(m_shell.window(), QStringLiteral("请先填写宝宝信息！"), Prompter::Icon::Warning);
-        return;
-    }
-    m_form11->show();
+    if (babyListed())
+        m_form11->show();
 }
 
 void WordsPage::SpeedButton12Click()

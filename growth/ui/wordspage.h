@@ -1,10 +1,9 @@
 #pragma once
 
-#include "widgets/recordpage.h"
+#include "widgets/babyrecordpage.h"
 
 #include <memory>
 
-struct AppContext;
 class DataGrid;
 class QComboBox;
 class QLabel;
@@ -15,7 +14,7 @@ class TForm12;
 // The page "童人童语" (tsNev8): one baby's sayings, twenty to a page, with a page
 // selector, a sort order, entry and deletion, and correction by double-click. It owns
 // the entry dialog TForm11 and the change dialog TForm12.
-class WordsPage : public RecordPage
+class WordsPage : public BabyRecordPage
 {
     Q_OBJECT
 
@@ -25,8 +24,6 @@ public:
 
     void pageShown() override { tsNev8Show(); }
 
-    /// The baby the selector shows; 0 when it names none.
-    int babyId();
     int CountWordPages();
     void RebuildPageList();
     void LoadWordsPage();
@@ -36,12 +33,13 @@ public:
     TForm12 *changeDialog() const { return m_form12.get(); }
 
 private:
-    QWidget *buildTopBar();
+    void buildTopBar();
     QWidget *buildPageBar();
     void setUpGrid();
     int chosenPage() const;
 
     void tsNev8Show();
+    void babySelected() override { RzComboBox7Select(); }
     void RzComboBox7Select();
     void RzComboBox22Select();
     void RzComboBox23Select();
@@ -50,10 +48,6 @@ private:
     void DBGridEh4DblClick(const QModelIndex &index);
     void sayingSaved();
 
-    AppContext &m_context;
-    Shell &m_shell;
-    bool m_shown = false;
-    QComboBox *m_baby = nullptr;       // RzComboBox7
     QComboBox *m_order = nullptr;      // RzComboBox22
     QComboBox *m_pages = nullptr;      // RzComboBox23
     QLabel *m_pageNumber = nullptr;    // RzPanel213

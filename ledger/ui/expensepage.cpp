@@ -4,24 +4,16 @@
 #include "base/toplevel.h"
 #include "ledger/expensequeries.h"
 #include "ledger/expensestats.h"
-#include "ledger/money.h"
 #include "ledger/projects.h"
 #include "ledger/ui/expensechartspanel.h"
 #include "ledger/ui/expensecolumns.h"
 #include "ledger/ui/expensesearchpanel.h"
-#include "ledger/ui/gridexport.h"
 #include "ledger/ui/tform3.h"
 #include "ledger/ui/tform5.h"
 #include "storage/datamodule.h"
 #include "widgets/appcontext.h"
-#include "widgets/babyselector.h"
-#include "widgets/clickpanel.h"
 #include "widgets/datagrid.h"
 #include "widgets/gridactions.h"
-#include "widgets/gridfind.h"
-#include "widgets/gridfooter.h"
-#include "widgets/gridprint.h"
-#include "widgets/icons.h"
 #include "widgets/modepair.h"
 #include "widgets/settingcontrols.h"
 #include "widgets/uistate.h"
@@ -47,19 +39,17 @@ QComboBox *dropDownList(const QString &name, const QStringList &items, QWidget *
 } // namespace
 
 ExpensePage::ExpensePage(AppContext &context, Shell &shell, QWidget *parent)
-    : RecordPage(parent)
-    , m_context(context)
-    , m_shell(shell)
+    : LedgerPage(context, shell, QStringLiteral("RzComboBox2"), context.dm.ADOQxiaofei, QStringLiteral("DBGridEh2"),
+                 parent)
 {
     setObjectName(QStringLiteral("ExpensePage"));
-    m_grid = new DataGrid(QStringLiteral("DBGridEh2"), this);
     setUpGrid();
     m_search = new ExpenseSearchPanel(this);
     m_charts = new ExpenseChartsPanel(context.dm, [this] { return babyId(); }, this);
 
     auto *middle = new QSplitter(Qt::Horizontal, this);
     middle->addWidget(m_search);
-    middle->addWidget(buildGridArea());
+    middle->addWidget(buildGridArea(buildBanner()));
     middle->setStretchFactor(1, 1);
     auto *body = new QSplitter(Qt::Vertical, this);
     body->addWidget(middle);
@@ -72,14 +62,12 @@ ExpensePage::ExpensePage(AppContext &context, Shell &shell, QWidget *parent)
     body->setSizes({300, 270});
     RememberSplitter(middle, QStringLiteral("ExpensePage/middle"));
     RememberSplitter(body, QStringLiteral("ExpensePage/body"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(buildTopBar());
-    layout->addWidget(body, 1);
+    buildTopBar();
+    layOutPage()->addWidget(body, 1);
 
     m_form3 = std::make_unique<TForm3>(context, [this] { return babyId(); });
     m_form5 = std::make_unique<TForm5>(context);
-    connect(m_form3.get(), &TForm3::expenseSaved, this,
+    connect(m_form3.get(), &TForm3::entrySaved, this,
             Guarded([this](qint64 id, const QDate &date) { expenseAdded(id, date); }));
     connect(m_form3.get(), &TForm3::closed, this, Guarded(this, &ExpensePage::FillProjectFilter));
     connect(m_search, &ExpenseSearchPanel::searchRequested, this, Guarded(this, &ExpensePage::RzBitBtn1Click));
@@ -89,86 +77,47 @@ ExpensePage::~ExpensePage() = default;
 
 void ExpensePage::setUpGrid()
 {
-    Dataset &ds = m_context.dm.ADOQxiaofei;
-    // Opened empty first, so the grid knows the fields before the first list loads.
-    const SqlStatement fields = ExpenseFieldsStatement();
-    openQuery(fields.sql, fields.params);
-    m_grid->setDataset(&ds);
-    m_grid->setColumns({{QStringLiteral("xmid"), QStringLiteral("宝宝"), 80},
-                        {QStringLiteral("datee"), QStringLiteral("日期"), 100},
-                        {QStringLiteral("xingmu"), QStringLiteral("消费项目"), 120},
-                        {QStringLiteral("jine"), QStringLiteral("金额（元）"), 110},
-                        {QStringLiteral("beizhu"), QStringLiteral("备注"), 290}});
-    m_grid->setItemDelegateForColumn(ds.fieldIndex(QStringLiteral("jine")), new MoneyColumnDelegate(m_grid));
+    LedgerPage::setUpGrid(ExpenseFieldsStatement(), {{QStringLiteral("xmid"), QStringLiteral("宝宝"), 80},
+                                                     {QStringLiteral("datee"), QStringLiteral("日期"), 100},
+                                                     {QStringLiteral("xingmu"), QStringLiteral("消费项目"), 120},
+                                                     {QStringLiteral("jine"), QStringLiteral("金额（元）"), 110},
+                                                     {QStringLiteral("beizhu"), QStringLiteral("备注"), 290}});
     m_grid->setItemDelegateForColumn(
-        ds.fieldIndex(QStringLiteral("xingmu")),
+        m_rows.fieldIndex(QStringLiteral("xingmu")),
         new PickButtonDelegate([this] { DBGridEh2Columns3EditButtonClick(); }, m_grid));
-    m_footer = new GridFooter(m_grid, this);
-    m_footer->setText(QStringLiteral("xmid"), QStringLiteral("合计"));
-    m_footer->setSum(QStringLiteral("jine"), YuanText);
-    FollowCurrentRow(m_grid);
-    InstallGridFind(m_grid, m_context.prompter());
 }
 
-QWidget *ExpensePage::buildTopBar()
+void ExpensePage::buildTopBar()
 {
-    auto *bar = new QWidget(this);
-    m_baby = new QComboBox(bar);
-    m_baby->setObjectName(QStringLiteral("RzComboBox2"));
-    m_baby->setMinimumWidth(120);
-    IgnoreMouseWheel(m_baby);
+    QHBoxLayout *layout = startTopBar();
+    QWidget *bar = topBar();
     m_period = dropDownList(QStringLiteral("RzComboBox13"),
                             {QStringLiteral("年"), QStringLiteral("月"), QStringLiteral("日"), QStringLiteral("全部")},
                             bar);
-    m_order = dropDownList(QStringLiteral("RzComboBox12"), {QStringLiteral("按日期降序"), QStringLiteral("按日期升序")},
-                           bar);
-    m_browse = new ClickPanel(QStringLiteral("xxms3"), QStringLiteral("浏览模式 "),
-                              Icons::glyph(QStringLiteral("览"), QColor(40, 110, 180)), bar);
-    m_modify = new ClickPanel(QStringLiteral("xxms4"), QStringLiteral("修改模式 "),
-                              Icons::glyph(QStringLiteral("改"), QColor(40, 110, 180)), bar);
-    m_modes = new ModePair(m_browse, m_modify, m_grid, this);
+    m_order = newOrderSelector(QStringLiteral("RzComboBox12"), -1);
+    m_modes = new ModePair(QStringLiteral("xxms3"), QStringLiteral("xxms4"), m_grid, bar);
 
-    auto *layout = new QHBoxLayout(bar);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new QLabel(QStringLiteral("宝宝"), bar));
-    layout->addWidget(m_baby);
     layout->addWidget(new QLabel(QStringLiteral("    初始值"), bar));
     layout->addWidget(m_period);
     layout->addWidget(m_order);
     layout->addSpacing(12);
-    layout->addWidget(m_browse);
-    layout->addWidget(m_modify);
+    m_modes->addPanelsTo(layout);
     layout->addStretch();
-    const struct
-    {
-        const char *name;
-        const char *text;
-        const char *glyph;
-        void (ExpensePage::*handler)();
-    } buttons[] = {
-        {"SpeedButton7", "录入", "录", &ExpensePage::SpeedButton7Click},
-        {"SpeedButton6", "删除", "删", &ExpensePage::SpeedButton6Click},
-        {"SpeedButton8", "保存", "存", &ExpensePage::SpeedButton8Click},
-        {"SpeedButton4", "导出", "导", &ExpensePage::SpeedButton4Click},
-        {"SpeedButton3", "打印", "印", &ExpensePage::SpeedButton3Click},
-    };
-    for (const auto &b : buttons) {
-        QToolButton *button = PageToolButton(this, QString::fromUtf8(b.name), QString::fromUtf8(b.text), QString::fromUtf8(b.glyph));
-        layout->addWidget(button);
-        connect(button, &QToolButton::clicked, this, Guarded(this, b.handler));
-    }
-
-    connect(m_baby, &QComboBox::activated, this, Guarded(this, &ExpensePage::RzComboBox2Select));
+    addToolButtons({
+        {"SpeedButton7", "录入", "录", [this] { SpeedButton7Click(); }},
+        {"SpeedButton6", "删除", "删", [this] { SpeedButton6Click(); }},
+        {"SpeedButton8", "保存", "存", [this] { SpeedButton8Click(); }},
+        {"SpeedButton4", "导出", "导", [this] { SpeedButton4Click(); }},
+        {"SpeedButton3", "打印", "印", [this] { SpeedButton3Click(); }},
+    });
     for (QComboBox *combo : {m_order, m_period}) {
         connect(combo, &QComboBox::activated, this, Guarded([this, combo] { RzComboBox12Select(combo); }));
     }
-    return bar;
 }
 
-QWidget *ExpensePage::buildGridArea()
+QWidget *ExpensePage::buildBanner()
 {
-    auto *area = new QWidget(this);
-    m_banner = new QFrame(area);
+    m_banner = new QFrame(this);
     m_banner->setObjectName(QStringLiteral("RzPanel116"));
     m_banner->setFrameShape(QFrame::StyledPanel);
     m_banner->setAutoFillBackground(true);
@@ -187,21 +136,7 @@ QWidget *ExpensePage::buildGridArea()
     bannerLayout->addWidget(close);
     m_banner->hide();
     connect(close, &QToolButton::clicked, this, Guarded(this, &ExpensePage::SpeedButton30Click));
-
-    m_grid->setParent(area);
-    m_footer->setParent(area);
-    auto *layout = new QVBoxLayout(area);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_banner);
-    layout->addWidget(m_grid, 1);
-    layout->addWidget(m_footer);
-    return area;
-}
-
-int ExpensePage::babyId()
-{
-    return m_context.dm.BabyIdByName(m_baby->currentText());
+    return m_banner;
 }
 
 bool ExpensePage::isSearchMode() const
@@ -209,31 +144,11 @@ bool ExpensePage::isSearchMode() const
     return !m_banner->isHidden();
 }
 
-void ExpensePage::aboutToQuit()
-{
-    m_footer->setActive(false);
-}
-
-void ExpensePage::openQuery(const QString &sql, const QVariantList &params)
-{
-    Dataset &ds = m_context.dm.ADOQxiaofei;
-    ds.close();
-    ds.setSql(sql);
-    ds.open(params);
-}
-
 void ExpensePage::tsNev3Show()
 {
-    TDM &dm = m_context.dm;
-    const QString previous = m_baby->currentText();
-    FillBabySelector(m_baby, dm);
-    FillBabyColumn(m_grid, 0, dm);
-    if (m_shown) {
-        if (KeepBabyChoice(m_baby, previous))
-            RzComboBox2Select();
+    if (!showBabies())
         return;
-    }
-    m_shown = true;
+    TDM &dm = m_context.dm;
     const QDate today = appClock().today();
     m_charts->setTotalsDate(today);
     m_charts->ShowPeriodTotals(today);
@@ -313,13 +228,8 @@ void ExpensePage::RefreshFigures(int fallbackYear)
 
 void ExpensePage::SpeedButton7Click()
 {
-    if (m_baby->count() == 0) {
-        m_context.prompter().show(m_shell.window(), QStringLiteral("请先填写宝宝信息！"), Prompter::Icon::Warning);
-        return;
-    }
-    m_form3->show();
-    m_form3->raise();
-    m_form3->activateWindow();
+    if (babyListed())
+        bringUp(m_form3.get());
 }
 
 void ExpensePage::SpeedButton6Click()
@@ -336,12 +246,12 @@ void ExpensePage::SpeedButton8Click()
 
 void ExpensePage::SpeedButton4Click()
 {
-    ExportGrid(*m_grid, m_footer, m_context, m_shell.window(), QStringLiteral("宝宝成长消费.xls"));
+    exportGrid(QStringLiteral("宝宝成长消费.xls"));
 }
 
 void ExpensePage::SpeedButton3Click()
 {
-    ShowGridPrintPreview(SnapshotGrid(*m_grid, m_footer), m_shell.window());
+    printGrid();
 }
 
 void ExpensePage::DBGridEh2Columns3EditButtonClick()

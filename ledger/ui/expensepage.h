@@ -1,11 +1,9 @@
 #pragma once
 
-#include "widgets/recordpage.h"
+#include "ledger/ui/ledgerpage.h"
 
 #include <memory>
 
-struct AppContext;
-class ClickPanel;
 class DataGrid;
 class ExpenseChartsPanel;
 class ExpenseSearchPanel;
@@ -20,7 +18,7 @@ class TForm5;
 // The page "成长消费" (tsNev3): one baby's expenses in a grid with a period filter, a
 // sort order, a search panel, browse/modify modes and a toolbar, with the totals and
 // charts below. It owns the entry dialog TForm3 and the project pick list TForm5.
-class ExpensePage : public RecordPage
+class ExpensePage : public LedgerPage
 {
     Q_OBJECT
 
@@ -29,28 +27,24 @@ public:
     ~ExpensePage() override;
 
     void pageShown() override { tsNev3Show(); }
-    void aboutToQuit() override;
 
-    /// The baby the selector shows; 0 when it names none.
-    int babyId();
     void ReloadExpenses();
     void SearchExpenses();
     void FillProjectFilter();
     bool isSearchMode() const;
 
-    DataGrid *grid() const { return m_grid; }
-    GridFooter *footer() const { return m_footer; }
     ExpenseChartsPanel *charts() const { return m_charts; }
     ExpenseSearchPanel *searchPanel() const { return m_search; }
     TForm3 &entryDialog() const { return *m_form3; }
     TForm5 &pickList() const { return *m_form5; }
 
 private:
-    QWidget *buildTopBar();
-    QWidget *buildGridArea();
+    void buildTopBar();
+    QWidget *buildBanner();
     void setUpGrid();
 
     void tsNev3Show();
+    void babySelected() override { RzComboBox2Select(); }
     void RzComboBox2Select();
     void RzComboBox12Select(QComboBox *sender);
     void RzBitBtn1Click() { SearchExpenses(); }
@@ -66,20 +60,11 @@ private:
     /// fallbackYear) and charts.
     void RefreshFigures(int fallbackYear);
     void expenseAdded(qint64 id, const QDate &date);
-    void openQuery(const QString &sql, const QVariantList &params);
 
-    AppContext &m_context;
-    Shell &m_shell;
-    bool m_shown = false;
-    QComboBox *m_baby = nullptr;   // RzComboBox2
     QComboBox *m_period = nullptr; // RzComboBox13
     QComboBox *m_order = nullptr;  // RzComboBox12
-    ClickPanel *m_browse = nullptr;
-    ClickPanel *m_modify = nullptr;
     ModePair *m_modes = nullptr;
     QFrame *m_banner = nullptr; // RzPanel116
-    DataGrid *m_grid = nullptr;
-    GridFooter *m_footer = nullptr;
     ExpenseSearchPanel *m_search = nullptr;
     ExpenseChartsPanel *m_charts = nullptr;
     std::unique_ptr<TForm3> m_form3;

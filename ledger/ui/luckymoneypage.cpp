@@ -2,23 +2,14 @@
 
 #include "base/toplevel.h"
 #include "ledger/luckymoney.h"
-#include "ledger/money.h"
 #include "ledger/ui/barchartview.h"
 #include "ledger/ui/expensechartspanel.h"
-#include "ledger/ui/expensecolumns.h"
-#include "ledger/ui/gridexport.h"
 #include "ledger/ui/periodselectors.h"
 #include "ledger/ui/tform6.h"
 #include "storage/datamodule.h"
 #include "widgets/appcontext.h"
-#include "widgets/babyselector.h"
-#include "widgets/clickpanel.h"
 #include "widgets/datagrid.h"
 #include "widgets/gridactions.h"
-#include "widgets/gridfind.h"
-#include "widgets/gridfooter.h"
-#include "widgets/gridprint.h"
-#include "widgets/icons.h"
 #include "widgets/modepair.h"
 #include "widgets/settingcontrols.h"
 #include "widgets/uistate.h"
@@ -28,27 +19,13 @@
 #include <QLabel>
 #include <QSplitter>
 #include <QTabWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-const QColor kModeGlyph(40, 110, 180);
-
-QComboBox *dropDownList(const QString &name, QWidget *parent)
-{
-    auto *combo = new QComboBox(parent);
-    combo->setObjectName(name);
-    return combo;
-}
-} // namespace
-
 LuckyMoneyPage::LuckyMoneyPage(AppContext &context, Shell &shell, QWidget *parent)
-    : RecordPage(parent)
-    , m_context(context)
-    , m_shell(shell)
+    : LedgerPage(context, shell, QStringLiteral("RzComboBox3"), context.dm.ADOQyasuiqian, QStringLiteral("DBGridEh3"),
+                 parent)
 {
     setObjectName(QStringLiteral("LuckyMoneyPage"));
-    m_grid = new DataGrid(QStringLiteral("DBGridEh3"), this);
     setUpGrid();
 
     auto *body = new QSplitter(Qt::Vertical, this);
@@ -59,101 +36,46 @@ LuckyMoneyPage::LuckyMoneyPage(AppContext &context, Shell &shell, QWidget *paren
     body->widget(1)->setMinimumHeight(230); // the chart reads from about there on
     body->setSizes({300, 270});
     RememberSplitter(body, QStringLiteral("LuckyMoneyPage/body"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(buildTopBar());
-    layout->addWidget(body, 1);
+    buildTopBar();
+    layOutPage()->addWidget(body, 1);
 
     m_form6 = std::make_unique<TForm6>(context, [this] { return babyId(); });
-    connect(m_form6.get(), &TForm6::giftSaved, this, Guarded([this](qint64 id, const QDate &) { giftAdded(id); }));
+    connect(m_form6.get(), &TForm6::entrySaved, this, Guarded([this](qint64 id, const QDate &) { giftAdded(id); }));
 }
 
 LuckyMoneyPage::~LuckyMoneyPage() = default;
 
 void LuckyMoneyPage::setUpGrid()
 {
-    Dataset &ds = m_context.dm.ADOQyasuiqian;
-    // Opened empty first, so the grid knows the fields before the first list loads.
-    const SqlStatement fields = LuckyMoneyFieldsStatement();
-    openQuery(fields.sql, fields.params);
-    m_grid->setDataset(&ds);
-    m_grid->setColumns({{QStringLiteral("xmid"), QStringLiteral("宝宝"), 80},
-                        {QStringLiteral("datee"), QStringLiteral("日期"), 100},
-                        {QStringLiteral("jine"), QStringLiteral("压岁钱（元）"), 120},
-                        {QStringLiteral("beizhu"), QStringLiteral("备注"), 300}});
-    m_grid->setItemDelegateForColumn(ds.fieldIndex(QStringLiteral("jine")), new MoneyColumnDelegate(m_grid));
-    m_footer = new GridFooter(m_grid, this);
-    m_footer->setText(QStringLiteral("xmid"), QStringLiteral("合计"));
-    m_footer->setSum(QStringLiteral("jine"), YuanText);
-    FollowCurrentRow(m_grid);
-    InstallGridFind(m_grid, m_context.prompter());
+    LedgerPage::setUpGrid(LuckyMoneyFieldsStatement(), {{QStringLiteral("xmid"), QStringLiteral("宝宝"), 80},
+                                                        {QStringLiteral("datee"), QStringLiteral("日期"), 100},
+                                                        {QStringLiteral("jine"), QStringLiteral("压岁钱（元）"), 120},
+                                                        {QStringLiteral("beizhu"), QStringLiteral("备注"), 300}});
 }
 
-QWidget *LuckyMoneyPage::buildTopBar()
+void LuckyMoneyPage::buildTopBar()
 {
-    auto *bar = new QWidget(this);
-    m_baby = dropDownList(QStringLiteral("RzComboBox3"), bar);
-    m_baby->setMinimumWidth(120);
-    IgnoreMouseWheel(m_baby);
-    m_year = dropDownList(QStringLiteral("RzComboBox20"), bar);
+    QHBoxLayout *layout = startTopBar();
+    QWidget *bar = topBar();
+    m_year = new QComboBox(bar);
+    m_year->setObjectName(QStringLiteral("RzComboBox20"));
     m_year->setMinimumWidth(90);
-    m_order = dropDownList(QStringLiteral("RzComboBox19"), bar);
-    m_order->addItems({QStringLiteral("按日期降序"), QStringLiteral("按日期升序")});
-    m_order->setCurrentIndex(-1);
-    m_browse = new ClickPanel(QStringLiteral("xxms5"), QStringLiteral("浏览模式 "),
-                              Icons::glyph(QStringLiteral("览"), kModeGlyph), bar);
-    m_modify = new ClickPanel(QStringLiteral("xxms6"), QStringLiteral("修改模式 "),
-                              Icons::glyph(QStringLiteral("改"), kModeGlyph), bar);
-    m_modes = new ModePair(m_browse, m_modify, m_grid, this); // xxms5Click
-
-    auto *layout = new QHBoxLayout(bar);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new QLabel(QStringLiteral("宝宝"), bar));
-    layout->addWidget(m_baby);
     layout->addWidget(new QLabel(QStringLiteral("年份"), bar));
     layout->addWidget(m_year);
-    layout->addWidget(new QLabel(QStringLiteral("    初始值"), bar));
-    layout->addWidget(m_order);
+    m_order = addOrderSelector(QStringLiteral("RzComboBox19"), -1);
+    m_modes = new ModePair(QStringLiteral("xxms5"), QStringLiteral("xxms6"), m_grid, bar); // xxms5Click
     layout->addSpacing(12);
-    layout->addWidget(m_browse);
-    layout->addWidget(m_modify);
+    m_modes->addPanelsTo(layout);
     layout->addStretch();
-    const struct
-    {
-        const char *name;
-        const char *text;
-        const char *glyph;
-        void (LuckyMoneyPage::*handler)();
-    } buttons[] = {
-        {"SpeedButton10", "录入", "录", &LuckyMoneyPage::SpeedButton10Click},
-        {"SpeedButton9", "删除", "删", &LuckyMoneyPage::SpeedButton9Click},
-        {"SpeedButton11", "保存", "存", &LuckyMoneyPage::SpeedButton11Click},
-        {"SpeedButton31", "导出", "导", &LuckyMoneyPage::SpeedButton31Click},
-        {"SpeedButton32", "打印", "印", &LuckyMoneyPage::SpeedButton32Click},
-    };
-    for (const auto &b : buttons) {
-        QToolButton *button = PageToolButton(this, QString::fromUtf8(b.name), QString::fromUtf8(b.text), QString::fromUtf8(b.glyph));
-        layout->addWidget(button);
-        connect(button, &QToolButton::clicked, this, Guarded(this, b.handler));
-    }
-
-    connect(m_baby, &QComboBox::activated, this, Guarded(this, &LuckyMoneyPage::RzComboBox3Select));
+    addToolButtons({
+        {"SpeedButton10", "录入", "录", [this] { SpeedButton10Click(); }},
+        {"SpeedButton9", "删除", "删", [this] { SpeedButton9Click(); }},
+        {"SpeedButton11", "保存", "存", [this] { SpeedButton11Click(); }},
+        {"SpeedButton31", "导出", "导", [this] { SpeedButton31Click(); }},
+        {"SpeedButton32", "打印", "印", [this] { SpeedButton32Click(); }},
+    });
     connect(m_order, &QComboBox::activated, this, Guarded(this, &LuckyMoneyPage::RzComboBox19Select));
     connect(m_year, &QComboBox::activated, this, Guarded(this, &LuckyMoneyPage::RzComboBox20Select));
-    return bar;
-}
-
-QWidget *LuckyMoneyPage::buildGridArea()
-{
-    auto *area = new QWidget(this);
-    m_grid->setParent(area);
-    m_footer->setParent(area);
-    auto *layout = new QVBoxLayout(area);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_grid, 1);
-    layout->addWidget(m_footer);
-    return area;
 }
 
 QWidget *LuckyMoneyPage::buildChartArea()
@@ -177,36 +99,11 @@ QWidget *LuckyMoneyPage::buildChartArea()
     return tabs;
 }
 
-int LuckyMoneyPage::babyId()
-{
-    return m_context.dm.BabyIdByName(m_baby->currentText());
-}
-
-void LuckyMoneyPage::aboutToQuit()
-{
-    m_footer->setActive(false);
-}
-
-void LuckyMoneyPage::openQuery(const QString &sql, const QVariantList &params)
-{
-    Dataset &ds = m_context.dm.ADOQyasuiqian;
-    ds.close();
-    ds.setSql(sql);
-    ds.open(params);
-}
-
 void LuckyMoneyPage::tsNev4Show()
 {
-    TDM &dm = m_context.dm;
-    const QString previous = m_baby->currentText();
-    FillBabySelector(m_baby, dm);
-    FillBabyColumn(m_grid, 0, dm);
-    if (m_shown) {
-        if (KeepBabyChoice(m_baby, previous))
-            RzComboBox3Select();
+    if (!showBabies())
         return;
-    }
-    m_shown = true;
+    TDM &dm = m_context.dm;
     // Stored under the control's name; the case-blind look-up finds that row.
     LoadComboSetting(m_order, dm, QStringLiteral("Rzcombobox19"));
     FillLuckyYearFilter();
@@ -273,13 +170,8 @@ void LuckyMoneyPage::RzComboBox19Select()
 
 void LuckyMoneyPage::SpeedButton10Click()
 {
-    if (m_baby->count() == 0) {
-        m_context.prompter().show(m_shell.window(), QStringLiteral("请先填写宝宝信息！"), Prompter::Icon::Warning);
-        return;
-    }
-    m_form6->show();
-    m_form6->raise();
-    m_form6->activateWindow();
+    if (babyListed())
+        bringUp(m_form6.get());
 }
 
 void LuckyMoneyPage::SpeedButton9Click()
@@ -299,12 +191,12 @@ void LuckyMoneyPage::SpeedButton11Click()
 
 void LuckyMoneyPage::SpeedButton31Click()
 {
-    ExportGrid(*m_grid, m_footer, m_context, m_shell.window(), QStringLiteral("宝宝压岁钱.xls"));
+    exportGrid(QStringLiteral("宝宝压岁钱.xls"));
 }
 
 void LuckyMoneyPage::SpeedButton32Click()
 {
-    ShowGridPrintPreview(SnapshotGrid(*m_grid, m_footer), m_shell.window());
+    printGrid();
 }
 
 void LuckyMoneyPage::giftAdded(qint64 id)

@@ -1,12 +1,10 @@
 #pragma once
 
-#include "widgets/recordpage.h"
+#include "ledger/ui/ledgerpage.h"
 
 #include <memory>
 
-struct AppContext;
 class BarChartView;
-class ClickPanel;
 class DataGrid;
 class GridFooter;
 class ModePair;
@@ -18,7 +16,7 @@ class TForm6;
 // The page "压岁钱" (tsNev4): one baby's lucky money in a grid with a year filter, a
 // sort order, browse/modify modes and a toolbar, and a bar chart of the yearly sums
 // below. It owns the entry dialog TForm6.
-class LuckyMoneyPage : public RecordPage
+class LuckyMoneyPage : public LedgerPage
 {
     Q_OBJECT
 
@@ -27,10 +25,7 @@ public:
     ~LuckyMoneyPage() override;
 
     void pageShown() override { tsNev4Show(); }
-    void aboutToQuit() override;
 
-    /// The baby the selector shows; 0 when it names none.
-    int babyId();
     void ReloadLuckyMoney();
     void FillLuckyYearFilter();
     /// After gifts were added or deleted: the years of the baby's gifts, the choice kept
@@ -38,19 +33,16 @@ public:
     void RefreshLuckyYearFilter();
     void FillLuckyChart();
 
-    DataGrid *grid() const { return m_grid; }
-    GridFooter *footer() const { return m_footer; }
     BarChartView *chart() const { return m_chart; }
     TForm6 &entryDialog() const { return *m_form6; }
 
 private:
-    QWidget *buildTopBar();
-    QWidget *buildGridArea();
+    void buildTopBar();
     QWidget *buildChartArea();
     void setUpGrid();
-    void openQuery(const QString &sql, const QVariantList &params);
 
     void tsNev4Show();
+    void babySelected() override { RzComboBox3Select(); }
     void RzComboBox3Select();
     void RzComboBox19Select();
     void RzComboBox20Select() { ReloadLuckyMoney(); }
@@ -61,17 +53,9 @@ private:
     void SpeedButton32Click();
     void giftAdded(qint64 id);
 
-    AppContext &m_context;
-    Shell &m_shell;
-    bool m_shown = false;
-    QComboBox *m_baby = nullptr;  // RzComboBox3
     QComboBox *m_year = nullptr;  // RzComboBox20
     QComboBox *m_order = nullptr; // RzComboBox19
-    ClickPanel *m_browse = nullptr;
-    ClickPanel *m_modify = nullptr;
     ModePair *m_modes = nullptr;
-    DataGrid *m_grid = nullptr;
-    GridFooter *m_footer = nullptr;
     BarChartView *m_chart = nullptr; // Chart4
     QLabel *m_chartTotal = nullptr;  // RzPanel127
     std::unique_ptr<TForm6> m_form6;

@@ -1,3 +1,4 @@
+// TForm4 "修改删除" — rename or delete a project.
 #pragma once
 
 #include <QDialog>

@@ -1,3 +1,4 @@
+// TForm5 — project pick list of the expense grid.
 #pragma once
 
 #include <QWidget>

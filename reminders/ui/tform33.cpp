@@ -9,6 +9,7 @@
 #include "widgets/datagrid.h"
 #include "widgets/icons.h"
 #include "widgets/settingcontrols.h"
+#include "widgets/fixeddialog.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -146,11 +147,7 @@ void TForm33::buildControls()
     m_SpeedButton2 = new QToolButton(this);
     m_SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
     m_SpeedButton2->setText(QStringLiteral("删除提醒"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_RzBitBtn1);
-    buttons->addWidget(m_SpeedButton2);
-    layout->addLayout(buttons, 5, 0, 1, 2);
+    layout->addLayout(ButtonRow({m_RzBitBtn1, m_SpeedButton2}), 5, 0, 1, 2);
 
     m_DBGridEh4 = new DataGrid(QStringLiteral("DBGridEh4"), this);
     m_DBGridEh4->setColumns({{QStringLiteral("str"), QStringLiteral("提醒"), 400}});

@@ -1,3 +1,4 @@
+// TForm33 "提醒" — reminder manager and the alarm check.
 #pragma once
 
 #include "reminders/reminderbook.h"

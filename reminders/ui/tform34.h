@@ -1,3 +1,4 @@
+// TForm34 "闹钟提醒" — alarm window.
 #pragma once
 
 #include <QWidget>

@@ -2,7 +2,7 @@
 
 #include "base/dberror.h"
 #include "base/toplevel.h"
-#include "diary/ui/tform10.h"
+#include "widgets/viewers/tform10.h"
 #include "school/awardpictureloader.h"
 #include "school/awards.h"
 #include "school/ui/awardslot.h"

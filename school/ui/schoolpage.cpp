@@ -7,7 +7,6 @@
 #include "school/ui/tform7.h"
 #include "storage/datamodule.h"
 #include "widgets/appcontext.h"
-#include "widgets/babyselector.h"
 #include "widgets/clickpanel.h"
 #include "widgets/icons.h"
 
@@ -41,19 +40,16 @@ QString dateText(const QDate &date)
 }
 } // namespace
 
-SchoolPage::SchoolPage(AppContext &context, Shell &, QWidget *parent)
-    : RecordPage(parent)
-    , m_context(context)
+SchoolPage::SchoolPage(AppContext &context, Shell &shell, QWidget *parent)
+    : BabyRecordPage(context, shell, QStringLiteral("RzComboBox4"), parent)
 {
     setObjectName(QStringLiteral("SchoolPage"));
-    QWidget *topBar = buildTopBar();
+    buildTopBar();
     QWidget *header = buildHeader();
     auto *body = new QHBoxLayout;
     body->addWidget(buildGradeList());
     body->addWidget(buildRecord(), 1);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(topBar);
+    QVBoxLayout *layout = layOutPage();
     layout->addWidget(header);
     layout->addLayout(body, 1);
 
@@ -68,14 +64,11 @@ SchoolPage::SchoolPage(AppContext &context, Shell &, QWidget *parent)
 
 SchoolPage::~SchoolPage() = default;
 
-QWidget *SchoolPage::buildTopBar()
+void SchoolPage::buildTopBar()
 {
-    auto *bar = new QWidget(this);
-    m_baby = new QComboBox(bar);
-    m_baby->setObjectName(QStringLiteral("RzComboBox4"));
-    m_baby->setAccessibleName(QStringLiteral("宝宝"));
-    m_baby->setMinimumWidth(120);
-    IgnoreMouseWheel(m_baby);
+    QHBoxLayout *layout = startTopBar();
+    QWidget *bar = topBar();
+    babySelector()->setAccessibleName(QStringLiteral("宝宝"));
     m_school = new QComboBox(bar);
     m_school->setObjectName(QStringLiteral("RzComboBox21"));
     m_school->setAccessibleName(QStringLiteral("学校"));
@@ -86,21 +79,15 @@ QWidget *SchoolPage::buildTopBar()
     QToolButton *save = PageToolButton(bar, QStringLiteral("SpeedButton33"), QStringLiteral("保存"), QStringLiteral("存"));
     save->setToolTip(QStringLiteral("保存本学期记录"));
 
-    auto *layout = new QHBoxLayout(bar);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new QLabel(QStringLiteral("宝宝"), bar));
-    layout->addWidget(m_baby);
     layout->addSpacing(12);
     layout->addWidget(new QLabel(QStringLiteral("学校"), bar));
     layout->addWidget(m_school);
     layout->addWidget(edit);
     layout->addWidget(save);
     layout->addStretch();
-    connect(m_baby, &QComboBox::activated, this, Guarded(this, &SchoolPage::RzComboBox4Select));
     connect(m_school, &QComboBox::activated, this, Guarded(this, &SchoolPage::RzComboBox21Select));
     connect(edit, &QToolButton::clicked, this, Guarded(this, &SchoolPage::SpeedButton13Click));
     connect(save, &QToolButton::clicked, this, Guarded(this, &SchoolPage::SpeedButton33Click));
-    return bar;
 }
 
 QWidget *SchoolPage::buildHeader()
@@ -201,11 +188,6 @@ bool SchoolPage::eventFilter(QObject *watched, QEvent *event)
 
 // ---- State of the page ----
 
-int SchoolPage::babyId()
-{
-    return m_context.dm.BabyIdByName(m_baby->currentText());
-}
-
 int SchoolPage::CurrentSemester() const
 {
     return m_semesters->currentIndex() == 1 ? 2 : 1;
@@ -227,9 +209,10 @@ void SchoolPage::FullReload()
     LoadGradeRecord();
     // The school dialog works for the baby the page shows.
     const int baby = babyId();
-    if (baby != m_loadedBaby || m_baby->currentText() != m_loadedBabyName) {
+    const QString name = babySelector()->currentText();
+    if (baby != m_loadedBaby || name != m_loadedBabyName) {
         m_loadedBaby = baby;
-        m_loadedBabyName = m_baby->currentText();
+        m_loadedBabyName = name;
         m_form7->babyChanged();
     }
 }
@@ -297,15 +280,8 @@ void SchoolPage::LoadGradeRecord()
 
 void SchoolPage::tsNev5Show()
 {
-    const QString previous = m_baby->currentText();
-    FillBabySelector(m_baby, m_context.dm);
-    if (m_shown) {
-        if (KeepBabyChoice(m_baby, previous))
-            RzComboBox4Select();
-        return;
-    }
-    m_shown = true;
-    FullReload();
+    if (showBabies())
+        FullReload();
 }
 
 void SchoolPage::RzComboBox4Select()
@@ -359,11 +335,8 @@ void SchoolPage::cxPageControl5MouseUp()
 
 void SchoolPage::SpeedButton13Click()
 {
-    if (m_baby->count() == 0) {
-        m_context.prompter().show(this, QStringLiteral("请先填写宝宝信息！"), Prompter::Icon::Warning);
-        return;
-    }
-    m_form7->open();
+    if (babyListed())
+        m_form7->open();
 }
 
 void SchoolPage::SpeedButton33Click()

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "school/schoolrecords.h"
-#include "widgets/recordpage.h"
+#include "widgets/babyrecordpage.h"
 
 #include <memory>
 
-struct AppContext;
 class AwardBar;
 class ClickPanel;
 class GradeFields;
@@ -19,7 +18,7 @@ class TForm7;
 // record: dates, position, rankings, twelve courses with scores, five events and five
 // award certificates. It owns the school dialog TForm7 and, through its award bar, the
 // award-name dialog TForm9 and the picture viewer TForm10.
-class SchoolPage : public RecordPage
+class SchoolPage : public BabyRecordPage
 {
     Q_OBJECT
 
@@ -29,8 +28,6 @@ public:
 
     void pageShown() override { tsNev5Show(); }
 
-    /// The baby the selector shows; 0 when it names none.
-    int babyId();
     /// The key of the record shown: the chosen school's id (0: none), grade, semester.
     GradeKey recordKey();
     int CurrentGrade() const { return m_currentGrade; }
@@ -44,7 +41,6 @@ public:
     void LoadGradeRecord();
     void ClearGradeRecord();
 
-    QComboBox *babySelector() const { return m_baby; }
     QComboBox *schoolSelector() const { return m_school; }
     ClickPanel *gradeEntry(int grade) const { return m_grades.at(grade - 1); }
     QTabBar *semesterTabs() const { return m_semesters; }
@@ -56,12 +52,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QWidget *buildTopBar();
+    void buildTopBar();
     QWidget *buildHeader();
     QWidget *buildGradeList();
     QWidget *buildRecord();
 
     void tsNev5Show();
+    void babySelected() override { RzComboBox4Select(); }
     void RzComboBox4Select();
     void RzComboBox21Select();
     void nianji1Click(int grade);
@@ -73,13 +70,10 @@ private:
     void schoolsChanged(const QString &name);
     void setGradeLook(int grade, bool hovered = false);
 
-    AppContext &m_context;
-    bool m_shown = false;
     bool m_tabPressed = false;
     int m_currentGrade = 1;
     int m_loadedBaby = -1;
     QString m_loadedBabyName;
-    QComboBox *m_baby = nullptr;   // RzComboBox4
     QComboBox *m_school = nullptr; // RzComboBox21
     QLabel *m_schoolName = nullptr; // RzPanel145
     QLabel *m_enrolled = nullptr;   // RzPanel146

@@ -7,6 +7,7 @@
 #include "school/ui/tform8.h"
 #include "storage/datamodule.h"
 #include "widgets/appcontext.h"
+#include "widgets/babyselector.h"
 #include "widgets/dialogplacement.h"
 #include "widgets/icons.h"
 #include "widgets/recordpage.h"
@@ -280,10 +281,8 @@ void TForm7::SpeedButton1Click()
 void TForm7::SpeedButton2Click()
 {
     const QString name = m_name->text().trimmed();
-    if (m_babyId == 0) {
-        m_context.prompter().show(this, QStringLiteral("请先填写宝宝信息！"), Prompter::Icon::Warning);
+    if (!BabyChosen(m_babyId, m_context.prompter(), this))
         return;
-    }
     if (name.isEmpty()) {
         refuseName(QStringLiteral("请先填写新的学校名称"));
         return;

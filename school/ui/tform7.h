@@ -1,3 +1,4 @@
+// TForm7 "编辑学校" — add, change and delete a baby's schools.
 #pragma once
 
 #include "school/schoolrecords.h"

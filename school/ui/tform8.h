@@ -1,3 +1,4 @@
+// TForm8 "删除操作" — delete a school with its records (type 1234).
 #pragma once
 
 #include <QDialog>

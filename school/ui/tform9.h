@@ -1,3 +1,4 @@
+// TForm9 "奖状名称" — name of an award certificate.
 #pragma once
 
 #include <QDialog>

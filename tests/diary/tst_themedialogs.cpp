@@ -4,6 +4,7 @@
 #include "diary/ui/tform16.h"
 #include "diary/ui/tform17.h"
 #include "diary/ui/tform18.h"
+#include "diary/ui/tform22.h"
 #include "tests/diary/diarypagefixture.h"
 
 #include <QComboBox>
@@ -275,6 +276,49 @@ private Q_SLOTS:
         QVERIFY(ThemeCategoryNames(f.dm).isEmpty());
         QCOMPARE(themeCategories(f), QStringList{QStringLiteral("ABC")});
         form14->close();
+    }
+
+    void theFloatingDiarysThemeLineFollowsItsThemeAndCategory()
+    {
+        Fixture f;
+        addCategory(f, QStringLiteral("家"));
+        const int held = f.addTheme(QStringLiteral("甲"), QDateTime(QDate(2024, 2, 10), QTime(0, 0)), QStringLiteral("家"));
+        f.addTheme(QStringLiteral("乙"), QDateTime(QDate(2024, 2, 1), QTime(0, 0)), QStringLiteral("家"));
+        f.open();
+        f.clickRow(0);
+        f.fireTimers();
+        TForm22 *floating = f.page->floatingDiary();
+        floating->open(held, QString(), f.headers().last());
+        const auto themeLine = [floating] { return child<QLineEdit>(floating, "RzEdit5")->text(); };
+        QCOMPARE(themeLine(), QStringLiteral("甲[家][2024-02-10]"));
+        TForm16 *form = f.page->modifyDialog();
+        const auto modifyCurrent = [&](const QString &title) {
+            f.page->findChild<QAction *>(QStringLiteral("ModifyTheme"))->trigger();
+            form->titleEdit()->setText(title);
+            f.fake.prompter.answers.enqueue(true);
+            click(form, "RzBitBtn1");
+            form->close();
+        };
+
+        modifyCurrent(QStringLiteral("甲改"));
+        QCOMPARE(themeLine(), QStringLiteral("甲改[家][2024-02-10]"));
+        QTest::keyClick(f.grid(), Qt::Key_Down); // another theme's change leaves the line alone
+        modifyCurrent(QStringLiteral("乙改"));
+        QCOMPARE(themeLine(), QStringLiteral("甲改[家][2024-02-10]"));
+
+        TForm14 *form14 = f.page->newThemeDialog();
+        form14->show();
+        click(form14, "SpeedButton1"); // 编辑分类
+        TForm15 *categories = f.page->categoryDialog();
+        QTest::mouseClick(categories->list()->viewport(), Qt::LeftButton, {},
+                          categories->list()->visualItemRect(categories->list()->item(0)).center());
+        categories->nameEdit()->setText(QStringLiteral("住家"));
+        f.fake.prompter.answers.enqueue(true);
+        click(categories, "SpeedButton1");
+        QCOMPARE(f.fake.prompter.last(), QStringLiteral("类别修改成功"));
+        QCOMPARE(themeLine(), QStringLiteral("甲改[住家][2024-02-10]"));
+        form14->close();
+        QVERIFY(floating->close());
     }
 
     void initialValuesAreStoredAndReloadTheList()

@@ -3,8 +3,8 @@
 #include "diary/thumbnailcache.h"
 #include "diary/thumbnails.h"
 #include "diary/ui/diarytextedit.h"
-#include "diary/ui/tform19.h"
-#include "diary/ui/tform20.h"
+#include "widgets/viewers/tform19.h"
+#include "widgets/viewers/tform20.h"
 #include "tests/diary/mediapagefixture.h"
 #include "widgets/uistate.h"
 
@@ -477,6 +477,52 @@ private Q_SLOTS:
             QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/x.jpg")));
             QCOMPARE(f.pictures()->entryPaths().at(1), folder + u'/' + expected);
         }
+    }
+
+    void aPictureRenamedWhileItsThumbnailWaitsShowsItsPicture()
+    {
+        Fixture f;
+        f.addPictureTheme(QStringLiteral("春游"), 10, QStringLiteral("A"), {QStringLiteral("1.jpg"), QStringLiteral("2.jpg")});
+        f.open();
+        Gate gate;
+        ThumbnailEngine &engine = f.pictures()->thumbnails();
+        engine.setCache(nullptr);
+        engine.setThreadCount(1);
+        engine.setRenderer([&gate](const QString &path, QString *error) {
+            gate.render(path);
+            return RenderThumbnail(path, error);
+        });
+        f.show(0);
+        gate.waitForStarted(1); // 1.jpg is being read, 2.jpg waits in the queue
+        QListWidgetItem *item = f.pictureList()->item(1);
+        item->setText(QStringLiteral("海边"));
+        QCOMPARE(item->text(), QStringLiteral("海边.jpg"));
+        gate.open.release(100);
+        QTRY_COMPARE(engine.pending(), 0);
+        engine.waitForIdle();
+        QVERIFY(reddish(Fixture::centre(item)));
+        QVERIFY(reddish(Fixture::centre(f.pictureList()->item(0))));
+    }
+
+    void deletingPicturesRemovesTheirCachedThumbnails()
+    {
+        Fixture f;
+        f.addPictureTheme(QStringLiteral("春游"), 10, QStringLiteral("P"), {QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
+        f.open();
+        f.show(0);
+        f.pictures()->thumbnails().waitForIdle();
+        const QString folder = Media::picsRoot() + QStringLiteral("P/");
+        const ThumbnailCache cache;
+        const QString entryA = cache.entryOf(QFileInfo(folder + QStringLiteral("a.jpg")));
+        const QString entryB = cache.entryOf(QFileInfo(folder + QStringLiteral("b.jpg")));
+        QVERIFY(QFileInfo(entryA).isFile() && QFileInfo(entryB).isFile());
+
+        f.pictureList()->item(0)->setSelected(true);
+        f.fake.prompter.answers.enqueue(true);
+        f.entry(f.pictures(), "N11")->trigger();
+        QCOMPARE(f.captions(f.pictureList()), QStringList{QStringLiteral("b.jpg")});
+        QVERIFY(!QFileInfo::exists(entryA));
+        QVERIFY(QFileInfo(entryB).isFile()); // the picture kept keeps its thumbnail
     }
 
     void copyingOutCountsWhatWasCopiedSkippedAndFailed()

@@ -225,6 +225,50 @@ private Q_SLOTS:
         SetProgramFolderForTesting({});
     }
 
+    void removingADeletedPicturesEntryFollowsNoLink()
+    {
+        QTemporaryDir program;
+        QTemporaryDir outside;
+        SetProgramFolderForTesting(program.path());
+        const ThumbnailCache cache;
+        const QImage cell = DrawThumbnailCell(PictureFiles::solid(QSize(100, 92), Qt::red));
+        const QString picture = PictureFiles::write(program.filePath(QStringLiteral("a.jpg")), "one");
+        cache.store(QFileInfo(picture), cell);
+        const QString entry = cache.entryOf(QFileInfo(picture));
+        QVERIFY(QFileInfo(entry).isFile());
+        QVERIFY(cache.entryOf(QFileInfo(program.filePath(QStringLiteral("gone.jpg")))).isEmpty());
+
+        // The entry's folder is a link to a folder outside holding a file of the entry's name.
+        const QString bucket = QFileInfo(entry).path();
+        const QString theirs = outside.filePath(QFileInfo(entry).fileName());
+        PictureFiles::write(theirs, "theirs");
+        QVERIFY(QDir(bucket).removeRecursively());
+        QVERIFY(QFile::link(outside.path(), bucket));
+        cache.removeEntry(entry);
+        QVERIFY(QFileInfo(theirs).isFile());
+
+        // Names that are not the cache's own are never deleted.
+        cache.removeEntry(picture);
+        cache.removeEntry(ThumbnailCache::defaultFolder() + QStringLiteral("../../a.jpg"));
+        QVERIFY(QFileInfo(picture).isFile());
+
+        // Through real folders the entry goes.
+        QVERIFY(QFile::remove(bucket));
+        cache.store(QFileInfo(picture), cell);
+        QVERIFY(QFileInfo(entry).isFile());
+        cache.removeEntry(entry);
+        QVERIFY(!QFileInfo::exists(entry));
+        QVERIFY(cache.find(QFileInfo(picture)).isNull());
+
+        // A cell finished after its picture was deleted is not kept.
+        const QFileInfo readBeforeTheDelete(picture);
+        QVERIFY(readBeforeTheDelete.exists());
+        QVERIFY(QFile::remove(picture));
+        cache.store(readBeforeTheDelete, cell);
+        QVERIFY(!QFileInfo::exists(entry));
+        SetProgramFolderForTesting({});
+    }
+
     void aNewLoadDropsQueuedAndUnfinishedWork()
     {
         QTemporaryDir dir;

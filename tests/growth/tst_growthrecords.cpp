@@ -73,7 +73,8 @@ private Q_SLOTS:
         add("shengaojilu", "shengao", db.baby, QDate(2024, 1, 2), 53);
         add("tizhongjilu", "tizhong", db.baby, QDate(2024, 1, 5), 3.45);
 
-        Query &q = db.t.dm.ADOQcommon;
+        const QueryLease lease = db.t.dm.borrowCommon();
+        Query &q = *lease;
         const QList<GrowthPoint> heights = ReadGrowthPoints(q, GrowthChart::Height, db.baby);
         const QList<GrowthPoint> expected{{QDate(2024, 1, 1), 52}, {QDate(2024, 1, 2), 0}, {QDate(2024, 1, 2), 53},
                                           {QDate(2024, 7, 1), 70.5}};

@@ -1,4 +1,4 @@
-#include "diary/ui/tform10.h"
+#include "widgets/viewers/tform10.h"
 #include "school/ui/optionaldateedit.h"
 #include "school/ui/tform9.h"
 #include "tests/school/pagefixture.h"

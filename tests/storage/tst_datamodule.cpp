@@ -58,6 +58,24 @@ private Q_SLOTS:
         QCOMPARE(t.dm.RunSqlCount(setFolder, {QStringLiteral("20240101120000"), id}), 0);
     }
 
+    // Two users of the shared query at once would read each other's rows: the second
+    // one (here a setting read in the middle of a listing) is refused, and the query is
+    // closed and free again once the first lease ends.
+    void theSharedQueryIsLentToOneScopeAtATime()
+    {
+        TempDatabase t;
+        {
+            const QueryLease listing = t.dm.borrowCommon();
+            listing->setSql(QStringLiteral("select ziduan from ziduan"));
+            listing->open();
+            QVERIFY(!listing->eof());
+            QVERIFY_THROWS_EXCEPTION(DbError, t.dm.ReadSetting(QStringLiteral("image15")));
+            QVERIFY(listing->isOpen());
+        }
+        const QueryLease again = t.dm.borrowCommon();
+        QVERIFY(!again->isOpen());
+    }
+
     void connectionFailureLeavesTheModuleClosed()
     {
         QTemporaryDir dir;

@@ -144,6 +144,32 @@ private Q_SLOTS:
         QVERIFY(ReadPicture(path, QSize(), &error).isNull()); // whole, it stays over the usual limit
     }
 
+    // A reading nobody wants any more ends at its next read from the file, for each format.
+    void aReadingStopsOnceItIsNotWanted_data()
+    {
+        QTest::addColumn<QByteArray>("format");
+        for (const char *format : {"png", "tiff", "jpg", "bmp"})
+            QTest::newRow(format) << QByteArray(format);
+    }
+    void aReadingStopsOnceItIsNotWanted()
+    {
+        QFETCH(QByteArray, format);
+        QImage picture(1600, 1200, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgb(x % 251, y % 241, (x * y) % 239)); // no run compresses it away
+        const QString path = write(QStringLiteral("stop.") + QString::fromLatin1(format),
+                                   PictureFiles::encode(picture, format.constData()));
+        QString error;
+        const QImage whole = ReadPictureUntil(path, QSize(), [] { return false; }, &error);
+        QVERIFY2(!whole.isNull(), qPrintable(error));
+        QCOMPARE(whole.size(), picture.size());
+
+        // Not wanted after the header: the decoder gets no more of the file and gives nothing.
+        int asked = 0;
+        QVERIFY(ReadPictureUntil(path, QSize(), [&asked] { return ++asked > 3; }).isNull());
+    }
+
     void exifOrientationTurnsThePicture()
     {
         // Left half red, right half blue; orientation 6 turns it a quarter clockwise,

@@ -1,13 +1,20 @@
 #include "tests/support/peakmemory.h"
 #include "tests/support/picturefiles.h"
+#include "storage/picturereader.h"
 #include "widgets/imagebox.h"
+#include "widgets/picturedecoder.h"
 
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
 
 namespace {
 
@@ -156,6 +163,7 @@ private Q_SLOTS:
         Box b;
         QString error;
         QVERIFY2(b.box.loadFile(turned, &error), qPrintable(error));
+        b.box.finishReading();
         QCOMPARE(b.box.pictureSize(), QSize(300, 400));
 
         const QString text = write(m_dir.filePath(QStringLiteral("notes.jpg")), "not a picture");
@@ -176,12 +184,13 @@ private Q_SLOTS:
         const QString b = write(m_dir.filePath(QStringLiteral("b.jpg")), encode(quadrants(screen * 2), "JPG"));
         Box box;
         QVERIFY(box.box.loadFile(a));
+        box.box.waitForPicture();
         QCOMPARE(box.box.pictureSize(), ownA.transposed());
         QVERIFY(box.box.image().width() <= screen.width() && box.box.image().height() <= screen.height());
-        QVERIFY(box.box.isReadingFullPicture());
+        QVERIFY(box.box.isReading());
         box.box.finishReading();
         QCOMPARE(box.box.image().size(), ownA.transposed());
-        QVERIFY(!box.box.isReadingFullPicture());
+        QVERIFY(!box.box.isReading());
         // Turned the same way as the quick reading: blue is top right after a quarter turn.
         const QImage full = box.box.image();
         QCOMPARE(QColor(full.pixel(full.width() - 5, 5)).blue() > 200, true);
@@ -194,6 +203,46 @@ private Q_SLOTS:
         QCOMPARE(box.box.pictureSize(), screen * 2);
     }
 
+    // A large PNG, TIFF or WebP decodes whole: that happens on a worker, and the window's
+    // thread goes on while it runs (the reading here is held until the event loop turned).
+    void everyFormatIsDecodedOffTheWindowsThread_data()
+    {
+        QTest::addColumn<QByteArray>("format");
+        for (const char *format : {"png", "tiff", "webp", "bmp", "jpg"})
+            QTest::newRow(format) << QByteArray(format);
+    }
+    void everyFormatIsDecodedOffTheWindowsThread()
+    {
+        QFETCH(QByteArray, format);
+        if (!QImageReader::supportedImageFormats().contains(format == "jpg" ? QByteArray("jpeg") : format))
+            QSKIP("no reader for this format");
+        const QSize size(1200, 900);
+        const QString path = PictureFiles::write(m_dir.filePath(QStringLiteral("large.") + QString::fromLatin1(format)),
+                                                 PictureFiles::encode(quadrants(size), format.constData(), 100));
+        Box b;
+        QSemaphore gate;
+        std::atomic<QThread *> readOn{nullptr};
+        b.box.findChild<PictureDecoder *>()->setReader(
+            [&](const QString &file, const QSize &bound, const ReadingStopped &stopped, QString *error) {
+                readOn = QThread::currentThread();
+                gate.acquire();
+                return ReadPictureUntil(file, bound, stopped, error);
+            });
+        QVERIFY(b.box.loadFile(path)); // returns with the pixels still unread
+        QVERIFY(b.box.isReading());
+        QVERIFY(b.box.image().isNull());
+        bool turned = false;
+        QTimer::singleShot(0, [&turned] { turned = true; });
+        QTRY_VERIFY(turned);
+        gate.release(2); // a JPEG larger than the screen is read twice: quickly, then whole
+        b.box.finishReading();
+        QVERIFY(readOn.load() != nullptr && readOn.load() != QThread::currentThread());
+        QCOMPARE(b.box.image().size(), size);
+        QCOMPARE(b.box.pictureSize(), size);
+        const QColor topLeft = b.at(70, 20);
+        QVERIFY(topLeft.blue() > 200 && topLeft.red() < 60 && topLeft.green() < 60);
+    }
+
     void picturesOverTheAllocationLimitAreReadReduced()
     {
         const int limit = QImageReader::allocationLimit();
@@ -203,6 +252,7 @@ private Q_SLOTS:
         Box b;
         QString error;
         const bool loaded = b.box.loadFile(path, &error);
+        b.box.finishReading();
         QImageReader::setAllocationLimit(limit);
         QVERIFY2(loaded, qPrintable(error));
         QCOMPARE(b.box.pictureSize(), QSize(1000, 800));

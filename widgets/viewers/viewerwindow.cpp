@@ -1,4 +1,4 @@
-#include "diary/ui/viewerwindow.h"
+#include "widgets/viewers/viewerwindow.h"
 
 #include <QKeyEvent>
 

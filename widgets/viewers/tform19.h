@@ -1,6 +1,7 @@
+// TForm19 — slide show with the ten transitions.
 #pragma once
 
-#include "diary/ui/viewerwindow.h"
+#include "widgets/viewers/viewerwindow.h"
 
 #include <QStringList>
 

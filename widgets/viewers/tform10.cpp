@@ -1,4 +1,4 @@
-#include "diary/ui/tform10.h"
+#include "widgets/viewers/tform10.h"
 
 TForm10::TForm10(Prompter &prompter, QWidget *parent)
     : PictureViewer(prompter, QStringLiteral("Form10"), false, parent)

@@ -1,4 +1,4 @@
-#include "diary/ui/tform20.h"
+#include "widgets/viewers/tform20.h"
 
 #include "base/services.h"
 #include "base/toplevel.h"

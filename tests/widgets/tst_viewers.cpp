@@ -1,14 +1,21 @@
-#include "diary/ui/tform10.h"
-#include "diary/ui/tform20.h"
+#include "widgets/viewers/tform10.h"
+#include "widgets/viewers/tform20.h"
 #include "tests/support/fakeservices.h"
+#include "storage/picturereader.h"
 #include "tests/support/picturefiles.h"
 #include "widgets/imagebox.h"
+#include "widgets/picturedecoder.h"
 
+#include <QElapsedTimer>
 #include <QFrame>
+#include <QSemaphore>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+#include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -51,17 +58,52 @@ struct Fixture
             qFatal("no control %s", name);
         return w;
     }
-    // Opens the browser and lets the window take its maximised size.
+    // Opens the browser, lets the window take its maximised size and the picture arrive.
     void open(const QStringList &list, int start)
     {
         browser.showPictures(list, start);
         if (!QTest::qWaitForWindowExposed(&browser))
             qFatal("the browser did not appear");
+        box()->finishReading();
     }
     void click(const char *button) { child<QToolButton>(browser, button)->click(); }
     ImageBox *box() { return browser.box(); }
     QSlider *slider() { return child<QSlider>(browser, "RzTrackBar1"); }
-    QColor shownColour() { return box()->image().pixelColor(box()->image().rect().center()); }
+    QColor shownColour()
+    {
+        box()->finishReading(); // pictures are read on a worker
+        return box()->image().pixelColor(box()->image().rect().center());
+    }
+};
+
+// Reads pictures as the viewers do, each reading held until the test lets it through;
+// counts the readings and how many ran at once.
+struct HeldReader
+{
+    QSemaphore gate;
+    QSemaphore started;
+    QSemaphore finished;
+    std::atomic<int> reads{0};
+    std::atomic<int> running{0};
+    std::atomic<int> mostAtOnce{0};
+    std::atomic<int> stopped{0}; // readings told, when let through, that they are not wanted
+
+    PictureDecoder::Reader reader()
+    {
+        return [this](const QString &path, const QSize &bound, const ReadingStopped &notWanted, QString *error) {
+            ++reads;
+            const int now = ++running;
+            mostAtOnce = std::max(mostAtOnce.load(), now);
+            started.release();
+            gate.acquire();
+            if (notWanted())
+                ++stopped;
+            const QImage image = ReadPictureUntil(path, bound, notWanted, error);
+            --running;
+            finished.release();
+            return image;
+        };
+    }
 };
 
 } // namespace
@@ -174,6 +216,78 @@ private Q_SLOTS:
         QCOMPARE(f.slider()->value(), f.box()->scalePercent());
         f.click("SpeedButton5"); // stepping goes on
         QCOMPARE(f.shownColour(), kColours.at(3));
+
+        // Stepped on to it while the picture before was still being read: that one never shows.
+        f.open({f.paths.at(0), f.paths.at(1), broken}, 0);
+        HeldReader held;
+        f.box()->findChild<PictureDecoder *>()->setReader(held.reader());
+        f.click("SpeedButton5");
+        held.started.acquire();
+        f.click("SpeedButton5");
+        QCOMPARE(f.fakes.prompter.shown.size(), 2);
+        held.gate.release(1);
+        held.finished.acquire();
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(held.stopped.load(), 1);
+        QCOMPARE(f.shownColour(), kColours.at(0));
+    }
+
+    void steppingReadsOnlyTheNewestPictureAndClosingDropsTheReading()
+    {
+        Fixture f;
+        QStringList eleven;
+        for (int i = 0; i < 11; ++i)
+            eleven.append(f.paths.at(i % 5));
+        f.open(eleven, 0);
+        HeldReader held;
+        f.box()->findChild<PictureDecoder *>()->setReader(held.reader());
+
+        // Ten steps while the first one's picture is still being read.
+        f.click("SpeedButton5");
+        held.started.acquire();
+        for (int i = 0; i < 9; ++i)
+            f.click("SpeedButton5");
+        QCOMPARE(f.browser.index(), 10);
+        QCOMPARE(held.reads.load(), 1);
+        held.gate.release(2);
+        f.box()->finishReading();
+        QCOMPARE(held.reads.load(), 2); // the one under way, which stops, and the newest; the others never
+        QCOMPARE(held.stopped.load(), 1);
+        QCOMPARE(held.mostAtOnce.load(), 1);
+        QCOMPARE(f.shownColour(), kColours.at(10 % 5));
+        held.finished.acquire(2);
+
+        // Closed while a picture is read: closing waits for nothing, and the picture never arrives.
+        f.click("SpeedButton4");
+        held.started.acquire(2);
+        QElapsedTimer closing;
+        closing.start();
+        f.click("SpeedButton3");
+        QVERIFY(closing.elapsed() < 1000);
+        QVERIFY(!f.browser.isVisible());
+        held.gate.release(1);
+        held.finished.acquire();
+        QCOMPARE(held.stopped.load(), 2); // the reading ends instead of going on
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(f.box()->image().isNull());
+        QVERIFY(!f.box()->isReading());
+    }
+
+    void aViewerDestroyedWhileItReadsDoesNotWait()
+    {
+        HeldReader held;
+        {
+            Fixture f;
+            f.open(f.paths, 0);
+            f.box()->findChild<PictureDecoder *>()->setReader(held.reader());
+            f.click("SpeedButton5");
+            held.started.acquire();
+        } // the browser goes while its reading is held: it must not wait for it
+        held.gate.release(1);
+        QVERIFY(held.finished.tryAcquire(1, 10000));
+        QCOMPARE(held.stopped.load(), 1);
+        QCoreApplication::sendPostedEvents(); // the answer finds no viewer
+        QCoreApplication::processEvents();
     }
 
     void singlePictureViewer()
@@ -182,6 +296,7 @@ private Q_SLOTS:
         TForm10 viewer(f.fakes.prompter);
         viewer.showPicture(f.paths.at(1));
         QVERIFY(viewer.isVisible());
+        viewer.box()->finishReading();
         QCOMPARE(viewer.box()->image().pixelColor(10, 10), kColours.at(1));
         QVERIFY(!viewer.findChild<QToolButton *>(QStringLiteral("SpeedButton4")));
         QVERIFY(!viewer.findChild<QToolButton *>(QStringLiteral("SpeedButton5")));

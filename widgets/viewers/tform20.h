@@ -1,6 +1,7 @@
+// TForm20 — picture browser (zoom 1–500 %, previous/next).
 #pragma once
 
-#include "diary/ui/pictureviewer.h"
+#include "widgets/viewers/pictureviewer.h"
 
 #include <QStringList>
 

@@ -1,6 +1,7 @@
+// TForm10 — single-picture viewer (award pictures).
 #pragma once
 
-#include "diary/ui/pictureviewer.h"
+#include "widgets/viewers/pictureviewer.h"
 
 // TForm10, the single-picture viewer: one picture file (an award picture of the school
 // page) at any zoom, without previous and next.

@@ -1,4 +1,4 @@
-#include "diary/ui/tform19.h"
+#include "widgets/viewers/tform19.h"
 #include "tests/support/fakeservices.h"
 #include "tests/support/faketimeline.h"
 #include "tests/support/picturefiles.h"

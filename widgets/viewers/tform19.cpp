@@ -1,9 +1,9 @@
-#include "diary/ui/tform19.h"
+#include "widgets/viewers/tform19.h"
 
 #include "base/services.h"
 #include "base/ticksource.h"
 #include "base/toplevel.h"
-#include "diary/ui/slidebackdrop.h"
+#include "widgets/viewers/slidebackdrop.h"
 #include "widgets/picturedecoder.h"
 #include "widgets/transitionview.h"
 

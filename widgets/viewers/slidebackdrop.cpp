@@ -1,4 +1,4 @@
-#include "diary/ui/slidebackdrop.h"
+#include "widgets/viewers/slidebackdrop.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "diary/ui/pictureviewer.h"
+#include "widgets/viewers/pictureviewer.h"
 
 #include "base/services.h"
 #include "base/toplevel.h"
@@ -133,6 +133,7 @@ void PictureViewer::FormCreate(bool withSteps)
     layout->addWidget(m_RzPanel1);
 
     connect(m_Box, &ImageBox::scaleChanged, this, [this] { followBoxScale(); });
+    connect(m_Box, &ImageBox::readFailed, this, Guarded([this](const QString &path, const QString &) { reportUnreadable(path); }));
     connect(m_RzTrackBar1, &QSlider::valueChanged, this, Guarded([this](int position) { RzTrackBar1Change(position); }));
     connect(m_SpeedButton1, &QToolButton::clicked, this, Guarded(this, &PictureViewer::SpeedButton1Click));
     connect(m_SpeedButton2, &QToolButton::clicked, this, Guarded(this, &PictureViewer::SpeedButton2Click));
@@ -154,13 +155,17 @@ QToolButton *PictureViewer::addButton(QFrame *panel, const QString &name, const 
 
 void PictureViewer::ShowPictureFile(const QString &path)
 {
-    QString error;
-    if (!m_Box->loadFile(path, &error)) {
-        m_prompter.showCaptioned(this, QStringLiteral("Error"), QStringLiteral("Could not load image from \"%1\"").arg(path),
-                                 Prompter::Icon::Error);
-    }
+    // The pixels are read on a worker; what is no picture at all is known at once.
+    if (!m_Box->loadFile(path))
+        reportUnreadable(path);
     m_Box->updateLayout();
     followBoxScale();
+}
+
+void PictureViewer::reportUnreadable(const QString &path)
+{
+    m_prompter.showCaptioned(this, QStringLiteral("Error"), QStringLiteral("Could not load image from \"%1\"").arg(path),
+                             Prompter::Icon::Error);
 }
 
 void PictureViewer::RzTrackBar1Change(int position)
@@ -187,6 +192,9 @@ void PictureViewer::SpeedButton3Click()
 
 void PictureViewer::FormClose()
 {
+    // A picture still being read is not wanted any more, and a hidden window holds no
+    // full-size photo.
+    m_Box->clear();
     m_Box->setFitToWindow(true);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "diary/ui/viewerwindow.h"
+#include "widgets/viewers/viewerwindow.h"
 
 class ImageBox;
 class Prompter;
@@ -21,9 +21,11 @@ public:
 protected:
     PictureViewer(Prompter &prompter, const QString &objectName, bool withSteps, QWidget *parent);
 
-    /// Shows one file in the box; a file that cannot be read is reported and the box
-    /// keeps the picture it held. Either way the slider follows the box's scale.
+    /// Shows one file in the box, read on a worker; a file that cannot be read is
+    /// reported and the box keeps the picture it held. The slider follows the box's scale.
     void ShowPictureFile(const QString &path);
+    /// "Could not load image from …", above this window.
+    void reportUnreadable(const QString &path);
 
     Prompter &prompter() const { return m_prompter; }
     QToolButton *previousButton() const { return m_SpeedButton4; }
