@@ -65,7 +65,10 @@ void AwardPictureLoader::startJob(const QString &key, const QString &path)
 {
     const Ticket::Number load = m_load.current();
     const QSize size = m_size;
-    const QFuture<void> reading = QtConcurrent::run(&m_pool, [this, key, path, size, load] {
+    m_running.insert(key, {path});
+    // Its future is not kept: waitForIdle() waits for the pool, since waiting on a future
+    // would run a read not yet started on this thread.
+    (void)QtConcurrent::run(&m_pool, [this, key, path, size, load] {
         if (!m_load.isCurrent(load)) {
             QMetaObject::invokeMethod(
                 this, [this, key] { deliver(key, true, {}, {}); }, Qt::QueuedConnection);
@@ -76,7 +79,6 @@ void AwardPictureLoader::startJob(const QString &key, const QString &path)
         QMetaObject::invokeMethod(
             this, [this, key, image, error] { deliver(key, false, image, error); }, Qt::QueuedConnection);
     });
-    m_running.insert(key, {path, reading});
 }
 
 bool AwardPictureLoader::wanted(const QString &key) const
@@ -114,8 +116,7 @@ void AwardPictureLoader::deliver(const QString &key, bool skipped, const QImage 
 void AwardPictureLoader::waitForIdle()
 {
     while (!m_running.isEmpty()) {
-        for (Job &job : m_running)
-            job.reading.waitForFinished();
+        m_pool.waitForDone();
         QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     }
 }

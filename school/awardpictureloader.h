@@ -3,7 +3,6 @@
 #include "base/ticket.h"
 
 #include <QCache>
-#include <QFuture>
 #include <QHash>
 #include <QImage>
 #include <QObject>
@@ -51,7 +50,6 @@ private:
     struct Job
     {
         QString path;
-        QFuture<void> reading; // ends after posting its answer to deliver()
     };
 
     void startJob(const QString &key, const QString &path);
