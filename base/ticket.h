@@ -14,9 +14,9 @@ public:
     using Number = quint64; // next() never hands out 0: owners may keep 0 for "nothing asked"
 
     /// Starts a new question: every earlier ticket is stale from now on.
-    Number next() { return ++m_current; }
+    Number next();
     /// Makes every ticket handed out so far stale without asking anything new.
-    void dropAll() { ++m_current; }
+    void dropAll();
     Number current() const { return m_current.load(); }
     bool isCurrent(Number ticket) const { return ticket == m_current.load(); }
 
