@@ -1,5 +1,10 @@
 #pragma once
 
+// Not on Qt Concurrent like the rest of the background work: the archive's read-back
+// (ArchiveCheck) keeps a thread of its own blocked on this file for the whole backup,
+// reading as the writer publishes bytes; a pool thread held that long would starve
+// the pool's short jobs.
+
 #include <QtGlobal>
 
 #include <condition_variable>

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "base/jobtoken.h"
 
-#include <atomic>
-#include <functional>
+#include <QString>
 
 /// Where a long backup or restore stands, for a progress display.
 struct JobProgress
@@ -17,27 +16,10 @@ struct JobProgress
     qint64 bytesTotal = 0;
 };
 
-/// Shared between a job and whoever shows it: the job reports progress through it and
-/// asks it, between blocks, whether the user has cancelled. Jobs run on a thread of
-/// their own; cancel() may be called from any thread.
-class JobControl
-{
-public:
-    void cancel() { m_cancelled.store(true); }
-    bool cancelled() const { return m_cancelled.load(); }
-
-    /// Called on the job's thread, at most every few milliseconds and at each phase.
-    std::function<void(const JobProgress &)> onProgress;
-
-    void report(const JobProgress &progress) const
-    {
-        if (onProgress)
-            onProgress(progress);
-    }
-
-private:
-    std::atomic<bool> m_cancelled{false};
-};
+/// The backup's and the restore's cancel-and-progress token: the job reports progress
+/// through it at most every few milliseconds and at each phase, and asks it between
+/// blocks whether the user has cancelled.
+using JobControl = JobToken<JobProgress>;
 
 /// How a job ended. A cancelled job is not a failure the user must be told about.
 struct JobOutcome

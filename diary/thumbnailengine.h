@@ -1,5 +1,9 @@
 #pragma once
 
+// Not on Qt Concurrent like the rest of the background work: the workers drain one
+// shared queue that a new load empties in place, and the results are handed out under
+// a time budget per turn of the event loop, which one future per picture cannot do.
+
 #include <QImage>
 #include <QList>
 #include <QObject>

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 // A kept 65 × 42 picture takes about 11 KB.
@@ -25,8 +26,7 @@ AwardPictureLoader::AwardPictureLoader(const QSize &size, QObject *parent)
 AwardPictureLoader::~AwardPictureLoader()
 {
     // The workers post their answers to this object; they must not outlive it.
-    for (const Job &job : std::as_const(m_running))
-        *job.stale = true;
+    m_load.dropAll();
     m_pool.clear();
     m_pool.waitForDone();
 }
@@ -34,8 +34,7 @@ AwardPictureLoader::~AwardPictureLoader()
 void AwardPictureLoader::startLoad()
 {
     m_wanted.clear();
-    for (const Job &job : std::as_const(m_running))
-        *job.stale = true;
+    m_load.next(); // pictures not yet started for earlier loads are skipped
 }
 
 void AwardPictureLoader::request(int slot, const QString &path)
@@ -56,19 +55,21 @@ void AwardPictureLoader::request(int slot, const QString &path)
         return;
     }
     m_wanted.insert(slot, key);
-    if (auto running = m_running.find(key); running != m_running.end())
-        *running->stale = false; // asked for again: read it after all
-    else
+    // A picture already on its way answers this load too; one skipped as stale is
+    // started again when its skip arrives.
+    if (!m_running.contains(key))
         startJob(key, path);
 }
 
 void AwardPictureLoader::startJob(const QString &key, const QString &path)
 {
-    auto stale = std::make_shared<std::atomic<bool>>(false);
-    m_running.insert(key, {path, stale});
+    const Ticket::Number load = m_load.current();
     const QSize size = m_size;
-    m_pool.start([this, key, path, size, stale] {
-        if (*stale) {
+    m_running.insert(key, {path});
+    // Its future is not kept: waitForIdle() waits for the pool, since waiting on a future
+    // would run a read not yet started on this thread.
+    (void)QtConcurrent::run(&m_pool, [this, key, path, size, load] {
+        if (!m_load.isCurrent(load)) {
             QMetaObject::invokeMethod(
                 this, [this, key] { deliver(key, true, {}, {}); }, Qt::QueuedConnection);
             return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/ticket.h"
+
 #include <QCache>
 #include <QHash>
 #include <QImage>
@@ -7,9 +9,6 @@
 #include <QSize>
 #include <QString>
 #include <QThreadPool>
-
-#include <atomic>
-#include <memory>
 
 // Reads the pictures of the award slots on worker threads, so that a record's text shows
 // at once and switching grades or semesters never waits for photographed certificates.
@@ -51,7 +50,6 @@ private:
     struct Job
     {
         QString path;
-        std::shared_ptr<std::atomic<bool>> stale;
     };
 
     void startJob(const QString &key, const QString &path);
@@ -63,5 +61,6 @@ private:
     QCache<QString, Result> m_kept;
     QHash<int, QString> m_wanted;  // slot -> picture key, current load only
     QHash<QString, Job> m_running; // picture key -> job started and not yet answered
+    Ticket m_load;                 // the current load; read by the workers too
     int m_reads = 0;
 };

@@ -1,5 +1,6 @@
 #include "storage/filecopy.h"
 
+#include "base/background.h"
 #include "base/regularfile.h"
 #include "base/textutil.h"
 #include "storage/mediafiles.h"
@@ -12,7 +13,7 @@
 #include <QHash>
 #include <QRandomGenerator>
 #include <QStorageInfo>
-#include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cerrno>
 #include <cstdio>
@@ -120,8 +121,7 @@ private:
                 m_control.onBlock(m_progress);
             if (sinceReport.elapsed() >= m_control.reportIntervalMs) {
                 sinceReport.restart();
-                if (m_control.onProgress)
-                    m_control.onProgress(m_progress);
+                m_control.report(m_progress);
             }
         }
         if (m_control.cancelled())
@@ -219,8 +219,7 @@ CopyReport copyFiles(const QList<CopyItem> &items, CopyControl &control)
         progress.fileBytesDone = 0;
         progress.fileBytes = QFileInfo(item.source).size();
         const qint64 doneBefore = progress.bytesDone;
-        if (control.onProgress)
-            control.onProgress(progress);
+        control.report(progress);
         QString reason;
         switch (FileCopy(item, control, progress).run(&reason)) {
         case FileCopy::Outcome::Copied:
@@ -241,42 +240,37 @@ CopyReport copyFiles(const QList<CopyItem> &items, CopyControl &control)
         // Skipped and failed files count as done, so the bar still reaches its end.
         progress.bytesDone = doneBefore + progress.fileBytes;
         progress.fileBytesDone = progress.fileBytes;
-        if (control.onProgress)
-            control.onProgress(progress);
+        control.report(progress);
     }
     return report;
 }
 
 CopyJob::CopyJob(QObject *parent)
     : QObject(parent)
-{}
+{
+    connect(&m_watcher, &QFutureWatcherBase::finished, this, [this] { end(m_watcher.result()); });
+}
 
 CopyJob::~CopyJob()
 {
-    if (!m_thread)
+    if (!m_control)
         return;
     m_control->cancel();
-    m_thread->wait();
-    delete m_thread;
-    delete m_control;
+    m_watcher.waitForFinished();
 }
 
 bool CopyJob::start(const QList<CopyItem> &items)
 {
-    if (m_thread)
+    if (m_control)
         return false;
-    m_control = new CopyControl;
+    m_control = std::make_unique<CopyControl>();
     m_control->freeSpace = freeSpace;
     m_control->onBlock = blockHook;
     m_control->onProgress = [this](const CopyProgress &progress) {
         QMetaObject::invokeMethod(this, [this, progress] { Q_EMIT progressed(progress); }, Qt::QueuedConnection);
     };
-    CopyControl *control = m_control;
-    m_thread = QThread::create([this, items, control] {
-        const CopyReport report = copyFiles(items, *control);
-        QMetaObject::invokeMethod(this, [this, report] { end(report); }, Qt::QueuedConnection);
-    });
-    m_thread->start();
+    CopyControl *control = m_control.get();
+    m_watcher.setFuture(QtConcurrent::run(LongJobPool(), [items, control] { return copyFiles(items, *control); }));
     return true;
 }
 
@@ -288,19 +282,17 @@ void CopyJob::cancel()
 
 void CopyJob::waitForFinished()
 {
-    if (!m_thread)
+    if (!m_control)
         return;
-    m_thread->wait();
+    m_watcher.waitForFinished();
+    // The progress reports were posted before the end, and are delivered before it.
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    QCoreApplication::sendPostedEvents(&m_watcher, 0);
 }
 
 void CopyJob::end(const CopyReport &report)
 {
-    m_thread->wait();
-    delete m_thread;
-    m_thread = nullptr;
-    delete m_control;
-    m_control = nullptr;
+    m_control.reset();
     Q_EMIT finished(report);
 }
 

@@ -1,14 +1,15 @@
 #pragma once
 
+#include "base/jobtoken.h"
+
+#include <QFutureWatcher>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
-#include <atomic>
 #include <functional>
-
-class QThread;
+#include <memory>
 
 // Copying files into and out of the media folders: a batch of pictures, or videos of
 // several gigabytes. A copy never replaces a file: a name already taken in the target
@@ -67,32 +68,25 @@ bool renameNoReplace(const QString &from, const QString &to, QString *error);
 /// of the media folders leave these out.
 bool isUnfinishedCopyName(const QString &name);
 
-/// Shared between a batch and whoever shows it. cancel() may be called from any thread;
-/// the batch stops within one block of data (256 KB).
-class CopyControl
+/// The copy's cancel-and-progress token, with the copy engine's own seams. The batch
+/// stops within one block of data (256 KB) after cancel(). onProgress runs on the
+/// copying thread at the start and end of each file and at most every reportIntervalMs
+/// in between.
+class CopyControl : public JobToken<CopyProgress>
 {
 public:
-    void cancel() { m_cancelled.store(true); }
-    bool cancelled() const { return m_cancelled.load(); }
-
-    /// Called on the copying thread at the start and end of each file and at most every
-    /// reportIntervalMs in between.
-    std::function<void(const CopyProgress &)> onProgress;
     int reportIntervalMs = 50;
     /// Called on the copying thread after every block written (tests cancel at a known point).
     std::function<void(const CopyProgress &)> onBlock;
     /// Bytes free on the disk of a folder; -1 when unknown. Tests put a small disk here.
     std::function<qint64(const QString &folder)> freeSpace;
-
-private:
-    std::atomic<bool> m_cancelled{false};
 };
 
 /// Copies items one after another on the calling thread. Before anything is copied,
 /// a batch that cannot fit on its disk is refused as a whole.
 CopyReport copyFiles(const QList<CopyItem> &items, CopyControl &control);
 
-/// Runs copyFiles on a thread of its own; its progress and its end come back as
+/// Runs copyFiles on the pool of long jobs; its progress and its end come back as
 /// signals on the thread that owns the job. One batch at a time.
 class CopyJob : public QObject
 {
@@ -105,7 +99,7 @@ public:
     /// Starts a batch; false while another is running.
     bool start(const QList<CopyItem> &items);
     void cancel();
-    bool isRunning() const { return m_thread != nullptr; }
+    bool isRunning() const { return m_control != nullptr; }
     /// Waits until the batch has ended and delivers its last signals.
     void waitForFinished();
 
@@ -121,8 +115,9 @@ Q_SIGNALS:
 private:
     void end(const CopyReport &report);
 
-    QThread *m_thread = nullptr;
-    CopyControl *m_control = nullptr;
+    QFutureWatcher<CopyReport> m_watcher;
+    std::unique_ptr<CopyControl> m_control; // set while a batch runs
+
 };
 
 } // namespace Media

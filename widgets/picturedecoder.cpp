@@ -4,6 +4,7 @@
 #include <QMutex>
 #include <QThreadPool>
 #include <QWaitCondition>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <optional>
 
@@ -24,7 +25,7 @@ struct PictureDecoder::Shared
     QMutex mutex;
     QWaitCondition idle;
     std::optional<Job> waiting; // one at most: a newer request replaces it
-    quint64 wanted = 0;         // the only ticket still answered (and read on)
+    Ticket wanted;              // only the current ticket is answered (and read on)
     bool reading = false;
     PictureDecoder *owner = nullptr; // null once the decoder is gone
     Reader reader = ReadPictureUntil;
@@ -44,7 +45,7 @@ PictureDecoder::~PictureDecoder()
     const QMutexLocker lock(&m_shared->mutex);
     m_shared->owner = nullptr;
     m_shared->waiting.reset();
-    m_shared->wanted = 0;
+    m_shared->wanted.dropAll();
 }
 
 void PictureDecoder::setReader(Reader reader)
@@ -55,17 +56,19 @@ void PictureDecoder::setReader(Reader reader)
 
 quint64 PictureDecoder::request(const QString &path, const QSize &bound)
 {
-    const quint64 ticket = ++m_lastTicket;
-    m_wanted = ticket;
+    m_answerDue = true;
     bool start = false;
+    quint64 ticket = 0;
     {
         const QMutexLocker lock(&m_shared->mutex);
+        ticket = m_shared->wanted.next();
         m_shared->waiting = Job{ticket, path, bound};
-        m_shared->wanted = ticket;
         start = !std::exchange(m_shared->reading, true);
     }
+    // Its future is not kept: the worker outlives this decoder, and waiting on a future
+    // would run a worker not yet started on this thread.
     if (start)
-        QThreadPool::globalInstance()->start([shared = m_shared] { readWaiting(shared); });
+        (void)QtConcurrent::run(QThreadPool::globalInstance(), [shared = m_shared] { readWaiting(shared); });
     return ticket;
 }
 
@@ -85,14 +88,11 @@ void PictureDecoder::readWaiting(const std::shared_ptr<Shared> &shared)
             reader = shared->reader;
         }
         QString error;
-        const ReadingStopped stopped = [&shared, ticket = job.ticket] {
-            const QMutexLocker lock(&shared->mutex);
-            return shared->wanted != ticket;
-        };
+        const ReadingStopped stopped = [&shared, ticket = job.ticket] { return !shared->wanted.isCurrent(ticket); };
         const QImage image = reader(job.path, job.bound, stopped, &error);
         const QMutexLocker lock(&shared->mutex);
         // Superseded or cancelled meanwhile, or the window gone: nobody wants it.
-        if (shared->owner && job.ticket == shared->wanted) {
+        if (shared->owner && shared->wanted.isCurrent(job.ticket)) {
             PictureDecoder *owner = shared->owner;
             QMetaObject::invokeMethod(
                 owner, [owner, ticket = job.ticket, image, error] { owner->deliver(ticket, image, error); },
@@ -103,15 +103,15 @@ void PictureDecoder::readWaiting(const std::shared_ptr<Shared> &shared)
 
 void PictureDecoder::cancel()
 {
-    m_wanted = 0;
+    m_answerDue = false;
     const QMutexLocker lock(&m_shared->mutex);
     m_shared->waiting.reset();
-    m_shared->wanted = 0;
+    m_shared->wanted.dropAll();
 }
 
 bool PictureDecoder::isBusy() const
 {
-    return m_wanted != 0;
+    return m_answerDue;
 }
 
 void PictureDecoder::waitForIdle()
@@ -126,8 +126,8 @@ void PictureDecoder::waitForIdle()
 
 void PictureDecoder::deliver(quint64 ticket, const QImage &image, const QString &error)
 {
-    if (ticket != m_wanted)
+    if (!m_answerDue || !m_shared->wanted.isCurrent(ticket))
         return;
-    m_wanted = 0;
+    m_answerDue = false;
     Q_EMIT decoded(ticket, image, error);
 }

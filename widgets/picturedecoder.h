@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/ticket.h"
+
 #include <QImage>
 #include <QObject>
 #include <QSize>
@@ -54,6 +56,5 @@ private:
     void deliver(quint64 ticket, const QImage &image, const QString &error);
 
     std::shared_ptr<Shared> m_shared;
-    quint64 m_lastTicket = 0;
-    quint64 m_wanted = 0; // the request whose answer is still to come; 0 for none
+    bool m_answerDue = false; // the current ticket's answer is still to come
 };

@@ -1,15 +1,17 @@
 #include "backup/ui/backupprogresswindow.h"
 
 #include "backup/filesystem.h"
+#include "base/background.h"
 #include "base/textutil.h"
 
 #include <QFontMetrics>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QThread>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 QString phaseText(JobProgress::Phase phase)
@@ -76,20 +78,18 @@ JobOutcome BackupProgressWindow::run(const QString &caption, const Job &job)
             workerHook(progress);
         QMetaObject::invokeMethod(this, [this, progress] { showProgress(progress); }, Qt::QueuedConnection);
     };
-    JobOutcome outcome = JobOutcome::failure(QString());
-    QThread *thread = QThread::create([&] { outcome = job(control); });
-    connect(thread, &QThread::finished, this, [this] {
+    QFutureWatcher<JobOutcome> watcher;
+    connect(&watcher, &QFutureWatcherBase::finished, this, [this] {
         m_running = false;
         accept();
-    }, Qt::QueuedConnection);
+    });
     m_control = &control;
     m_running = true;
-    thread->start();
+    watcher.setFuture(QtConcurrent::run(LongJobPool(), [&job, &control] { return job(control); }));
     exec();
-    thread->wait();
-    delete thread;
+    watcher.waitForFinished();
     m_control = nullptr;
-    return outcome;
+    return watcher.result();
 }
 
 void BackupProgressWindow::showProgress(const JobProgress &progress)

@@ -11,7 +11,7 @@ class QProgressBar;
 class QPushButton;
 
 // The progress of a backup or a restore check: what is being done, files and bytes,
-// and a cancel. The job runs on a thread of its own while the window stays responsive;
+// and a cancel. The job runs on the pool of long jobs while the window stays responsive;
 // the window closes itself when the job ends.
 class BackupProgressWindow : public QDialog
 {

@@ -1,37 +1,30 @@
 #include "app/singleinstance.h"
+#include "tests/support/waituntilidle.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLockFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <atomic>
-#include <thread>
+#include <QtConcurrent/QtConcurrentRun>
 
 // One running program per program folder; a later start hands over to it.
 class TstSingleInstance : public QObject
 {
     Q_OBJECT
 
-    // The later start runs on a thread of its own: it waits for the answer while the
+    // The later start runs on a worker: it waits for the answer while the
     // running program's event loop, here, serves it.
     static bool handOverFrom(const QString &folder)
     {
-        std::atomic<bool> done = false;
         bool answered = false;
-        std::thread later([&] {
+        QFuture<void> later = QtConcurrent::run([&] {
             SingleInstance second(folder);
             answered = second.handOver();
-            done = true;
         });
-        QElapsedTimer clock;
-        clock.start();
-        while (!done && clock.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        later.join();
+        WaitUntilIdle([&] { return !later.isFinished(); });
+        later.waitForFinished();
         return answered;
     }
 
