@@ -6,6 +6,7 @@
 #include "diary/ui/tform18.h"
 #include "diary/ui/tform22.h"
 #include "tests/diary/diarypagefixture.h"
+#include "tests/support/widgetfinder.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -18,15 +19,6 @@
 namespace {
 using Fixture = DiaryPageFixture;
 using Kind = ThemeSubPage::Kind;
-
-template<typename T = QWidget>
-T *child(QWidget *window, const char *name)
-{
-    T *w = window->findChild<T *>(QLatin1String(name));
-    if (!w)
-        qFatal("no child %s", name);
-    return w;
-}
 
 void click(QWidget *window, const char *name)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/support/pagefixture.h"
+#include "tests/support/widgetfinder.h"
 #include "widgets/datagrid.h"
 
 // A page of the growth subsystem with two babies, 小明 and 小红.
@@ -18,13 +19,4 @@ struct PageFixture : RecordPageFixture<Page>
 
     Page &open() { return RecordPageFixture<Page>::open(1100, 750); }
 
-    static void clickRow(DataGrid *grid, int row, Qt::KeyboardModifiers modifiers = {})
-    {
-        int column = 0;
-        while (grid->isColumnHidden(column))
-            ++column;
-        const QModelIndex index = grid->model()->index(row, column);
-        grid->scrollTo(index);
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers, grid->visualRect(index).center());
-    }
 };

@@ -340,7 +340,7 @@ private Q_SLOTS:
         f.fake.prompter.defaultAnswer = true;
 
         showKind(f, GrowthKind::Weights);
-        Fixture::clickRow(f.page->grid(GrowthKind::Weights), 0); // 8 kg on 2024-07-01
+        clickRow(f.page->grid(GrowthKind::Weights), 0); // 8 kg on 2024-07-01
         click(f, "SpeedButton18");
         QCOMPARE(f.fake.prompter.last(), QStringLiteral("你选择了 1 条数据，真要删除吗？"));
         QCOMPARE(listed(f, GrowthKind::Weights), (QList<int>{3, 1}));
@@ -349,7 +349,7 @@ private Q_SLOTS:
 
         insertWeight(f, QDate(2024, 8, 1), 9);
         showKind(f, GrowthKind::Vaccinations);
-        Fixture::clickRow(f.page->grid(GrowthKind::Vaccinations), 1);
+        clickRow(f.page->grid(GrowthKind::Vaccinations), 1);
         click(f, "SpeedButton18");
         QCOMPARE(listed(f, GrowthKind::Vaccinations), (QList<int>{2, 1}));
         QCOMPARE(f.page->heightChart()->pointCount(), 3);

@@ -131,7 +131,7 @@ private Q_SLOTS:
         f.open();
         f.choose(QStringLiteral("RzComboBox23"), QStringLiteral("3"));
         QCOMPARE(listed(f), QList<int>{ids.first()}); // the oldest, newest first
-        Fixture::clickRow(f.page->grid(), 0);
+        clickRow(f.page->grid(), 0);
         f.fake.prompter.answers.enqueue(true);
         QTest::mouseClick(f.find<QToolButton>(QStringLiteral("SpeedButton12")), Qt::LeftButton);
         QCOMPARE(f.fake.prompter.texts(), QStringList{QStringLiteral("你选择了 1 条数据，真要删除吗？")});
@@ -141,8 +141,8 @@ private Q_SLOTS:
 
         // Several rows of a middle page: the page stays, the rows after it move up.
         f.choose(QStringLiteral("RzComboBox23"), QStringLiteral("1"));
-        Fixture::clickRow(f.page->grid(), 0);
-        Fixture::clickRow(f.page->grid(), 2, Qt::ShiftModifier);
+        clickRow(f.page->grid(), 0);
+        clickRow(f.page->grid(), 2, Qt::ShiftModifier);
         f.fake.prompter.answers.enqueue(true);
         QTest::mouseClick(f.find<QToolButton>(QStringLiteral("SpeedButton12")), Qt::LeftButton);
         QCOMPARE(pageBar(f), QStringLiteral("第1页/共2页"));

@@ -1,9 +1,10 @@
-#include "widgets/clickpanel.h"
 #include "ledger/money.h"
 #include "ledger/ui/expensechartspanel.h"
 #include "ledger/ui/tform3.h"
 #include "ledger/ui/tform5.h"
 #include "tests/ledger/expensepagefixture.h"
+#include "tests/support/widgetfinder.h"
+#include "widgets/clickpanel.h"
 #include "widgets/gridfooter.h"
 
 #include <QApplication>
@@ -33,14 +34,6 @@ private:
         if (!form.isVisible())
             qFatal("entry dialog not shown");
         return form;
-    }
-    template<typename T>
-    static T *child(QWidget &window, const char *name)
-    {
-        T *w = window.findChild<T *>(QString::fromLatin1(name));
-        if (!w)
-            qFatal("no child %s", name);
-        return w;
     }
     static void fill(TForm3 &form, const QString &project, double amount, const QString &remark)
     {

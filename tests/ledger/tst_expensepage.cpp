@@ -1,10 +1,11 @@
-#include "widgets/gridfind.h"
 #include "ledger/money.h"
 #include "ledger/ui/barchartview.h"
 #include "ledger/ui/expensechartspanel.h"
 #include "ledger/ui/tform3.h"
 #include "tests/ledger/expensepagefixture.h"
+#include "tests/support/widgetfinder.h"
 #include "widgets/clickpanel.h"
+#include "widgets/gridfind.h"
 #include "widgets/gridfooter.h"
 
 #include <QDateEdit>
@@ -37,13 +38,6 @@ class TstExpensePage : public QObject
     Q_OBJECT
 
 private:
-    static void clickRow(DataGrid *grid, int row, Qt::KeyboardModifiers modifiers = {})
-    {
-        const QModelIndex index = grid->model()->index(row, grid->model()->columnCount() - 1);
-        grid->scrollTo(index);
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers, grid->visualRect(index).center());
-    }
-
 private Q_SLOTS:
     void firstShowListsThisMonthAndFillsEveryFigure()
     {

@@ -1,8 +1,9 @@
-#include "widgets/clickpanel.h"
 #include "ledger/money.h"
 #include "ledger/ui/expensechartspanel.h"
 #include "ledger/ui/tform6.h"
 #include "tests/ledger/luckymoneypagefixture.h"
+#include "tests/support/widgetfinder.h"
+#include "widgets/clickpanel.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,12 +24,6 @@ class TstLuckyMoneyPage : public QObject
     Q_OBJECT
 
 private:
-    static void clickRow(DataGrid *grid, int row, Qt::KeyboardModifiers modifiers = {})
-    {
-        const QModelIndex index = grid->model()->index(row, grid->model()->columnCount() - 1);
-        grid->scrollTo(index);
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers, grid->visualRect(index).center());
-    }
     static void click(LuckyMoneyPageFixture &f, const char *button)
     {
         QTest::mouseClick(f.find<QToolButton>(QString::fromLatin1(button)), Qt::LeftButton);
@@ -40,14 +35,6 @@ private:
         if (!form.isVisible())
             qFatal("entry dialog not shown");
         return form;
-    }
-    template<typename T>
-    static T *child(QWidget &window, const char *name)
-    {
-        T *w = window.findChild<T *>(QString::fromLatin1(name));
-        if (!w)
-            qFatal("no child %s", name);
-        return w;
     }
     static void fill(TForm6 &form, double amount, const QString &remark)
     {

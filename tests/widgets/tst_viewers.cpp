@@ -1,10 +1,11 @@
-#include "widgets/viewers/tform10.h"
-#include "widgets/viewers/tform20.h"
-#include "tests/support/fakeservices.h"
 #include "storage/picturereader.h"
+#include "tests/support/fakeservices.h"
 #include "tests/support/picturefiles.h"
+#include "tests/support/widgetfinder.h"
 #include "widgets/imagebox.h"
 #include "widgets/picturedecoder.h"
+#include "widgets/viewers/tform10.h"
+#include "widgets/viewers/tform20.h"
 
 #include <QElapsedTimer>
 #include <QFrame>
@@ -50,14 +51,6 @@ struct Fixture
     const QStringList paths = theme().paths;
     FakeServices fakes;
     TForm20 browser{fakes.prompter};
-    template<typename T>
-    static T *child(QWidget &window, const char *name)
-    {
-        T *w = window.findChild<T *>(QLatin1String(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
-    }
     // Opens the browser, lets the window take its maximised size and the picture arrive.
     void open(const QStringList &list, int start)
     {
@@ -314,8 +307,8 @@ private Q_SLOTS:
         for (int width : {1000, 640}) {
             f.browser.resize(width, 480);
             QCoreApplication::processEvents();
-            auto *bar = Fixture::child<QFrame>(f.browser, "RzPanel1");
-            auto *tools = Fixture::child<QFrame>(f.browser, "RzPanel2");
+            auto *bar = child<QFrame>(f.browser, "RzPanel1");
+            auto *tools = child<QFrame>(f.browser, "RzPanel2");
             QCOMPARE(bar->height(), 25);
             QCOMPARE(bar->geometry().bottom(), f.browser.rect().bottom());
             QVERIFY(std::abs(tools->x() - (bar->width() - tools->width()) / 2) <= 1);
@@ -324,7 +317,7 @@ private Q_SLOTS:
         const QStringList hints = {QStringLiteral("适合屏幕"), QStringLiteral("实际大小"), QStringLiteral("退出"),
                                    QStringLiteral("上一图像"), QStringLiteral("下一图像")};
         for (int i = 0; i < hints.size(); ++i) {
-            auto *button = Fixture::child<QToolButton>(f.browser, QStringLiteral("SpeedButton%1").arg(i + 1).toLatin1().constData());
+            auto *button = child<QToolButton>(f.browser, QStringLiteral("SpeedButton%1").arg(i + 1).toLatin1().constData());
             QCOMPARE(button->toolTip(), hints.at(i));
             QVERIFY(!button->accessibleName().isEmpty());
         }
