@@ -3,6 +3,7 @@
 #include "backup/datascope.h"
 #include "backup/filesystem.h"
 #include "backup/jobcontrol.h"
+#include "storage/filecopy.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,7 +20,7 @@ struct BackupRequest
     QString password;
     QString programVersion;
 
-    BackupFs::FreeSpaceProbe freeSpace = &BackupFs::systemFreeSpace;
+    BackupFs::FreeSpaceProbe freeSpace = &Media::systemFreeSpace;
     qint64 diskLimitForTesting = -1; // writes past this many bytes fail as on a full disk
 };
 

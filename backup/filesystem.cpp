@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QLockFile>
 #include <QRegularExpression>
-#include <QStorageInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -32,13 +31,6 @@ bool syncPath(const QString &path)
     const bool ok = ::fsync(fd) == 0;
     ::close(fd);
     return ok;
-}
-
-qint64 systemFreeSpace(const QString &folder)
-{
-    QStorageInfo storage(folder);
-    storage.refresh();
-    return storage.isValid() ? storage.bytesAvailable() : -1;
 }
 
 bool makePath(const QByteArray &folder)

@@ -19,8 +19,8 @@ namespace BackupFs {
 bool syncPath(const QString &path);
 
 /// Bytes a file system has free for this user, asked of the folder on it.
+/// (The real probe is Media::systemFreeSpace.)
 using FreeSpaceProbe = std::function<qint64(const QString &folder)>;
-qint64 systemFreeSpace(const QString &folder);
 
 /// Makes folder (the bytes of its path) and the folders above it that are missing.
 bool makePath(const QByteArray &folder);

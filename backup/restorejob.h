@@ -4,6 +4,7 @@
 #include "backup/jobcontrol.h"
 #include "backup/manifest.h"
 #include "backup/restoreswap.h"
+#include "storage/filecopy.h"
 
 #include <QHash>
 #include <QString>
@@ -20,7 +21,7 @@ struct RestoreRequest
     QString archivePath;
     QString password;        // the backup's
     QString installationKey; // the restored database is encrypted with it again
-    BackupFs::FreeSpaceProbe freeSpace = &BackupFs::systemFreeSpace;
+    BackupFs::FreeSpaceProbe freeSpace = &Media::systemFreeSpace;
 };
 
 /// Brings a backup back in two steps. prepare() checks the whole archive and unpacks

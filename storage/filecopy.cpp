@@ -34,13 +34,6 @@ bool entryExists(const QString &path)
     return info.exists() || info.isSymLink();
 }
 
-qint64 systemFreeSpace(const QString &folder)
-{
-    QStorageInfo storage(folder);
-    storage.refresh();
-    return storage.isValid() ? storage.bytesAvailable() : -1;
-}
-
 // Opens a new file under a temporary name in folder; never one that exists.
 bool openUnfinished(const QString &folder, QFile &file, QString *error)
 {
@@ -163,6 +156,13 @@ QString spaceProblem(const QList<CopyItem> &items, CopyControl &control)
 }
 
 } // namespace
+
+qint64 systemFreeSpace(const QString &folder)
+{
+    QStorageInfo storage(folder);
+    storage.refresh();
+    return storage.isValid() ? storage.bytesAvailable() : -1;
+}
 
 bool renameNoReplace(const QString &from, const QString &to, QString *error)
 {

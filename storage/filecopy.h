@@ -59,6 +59,9 @@ struct CopyReport
     bool allCopied() const { return skipped.isEmpty() && failed.isEmpty() && notCopied.isEmpty(); }
 };
 
+/// Bytes the disk of folder has free for this user; -1 when unknown.
+qint64 systemFreeSpace(const QString &folder);
+
 /// Renames from to to on the same file system and never replaces: fails, changing
 /// nothing, when to exists, also when it appears at the last moment. error gets a
 /// readable text.

@@ -2,6 +2,7 @@
 
 #include "backup/filesystem.h"
 #include "backup/ui/backupprogresswindow.h"
+#include "storage/filecopy.h"
 
 #include <QPointer>
 
@@ -44,5 +45,5 @@ private:
     Shell &m_shell;
     std::function<void()> m_restart;
     QPointer<BackupProgressWindow> m_progress;
-    BackupFs::FreeSpaceProbe m_freeSpace = &BackupFs::systemFreeSpace;
+    BackupFs::FreeSpaceProbe m_freeSpace = &Media::systemFreeSpace;
 };
