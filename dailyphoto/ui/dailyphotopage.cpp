@@ -6,7 +6,6 @@
 #include "base/ticksource.h"
 #include "base/toplevel.h"
 #include "dailyphoto/dailyphotos.h"
-#include "dailyphoto/ui/photobackdrop.h"
 #include "dailyphoto/ui/tabpicks.h"
 #include "dailyphoto/ui/tform23.h"
 #include "dailyphoto/ui/tform24.h"
@@ -17,6 +16,7 @@
 #include "widgets/picturedecoder.h"
 #include "widgets/transitionview.h"
 #include "widgets/uistate.h"
+#include "widgets/viewers/backdrops.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "base/services.h"
 #include "base/ticksource.h"
 #include "base/toplevel.h"
-#include "widgets/viewers/slidebackdrop.h"
+#include "widgets/viewers/backdrops.h"
 #include "widgets/picturedecoder.h"
 #include "widgets/transitionview.h"
 
