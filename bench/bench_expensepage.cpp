@@ -74,60 +74,44 @@ class Bare
 {
 public:
     Bare()
-        : m_db(OpenBareDatabase(BenchData::databasePath(), BenchData::key()))
     {
         // The same Year() the program registers.
         sqlite3_create_function(m_db, "Year", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &year, nullptr, nullptr);
     }
-    ~Bare() { sqlite3_close_v2(m_db); }
 
     // What choosing a baby runs, statement for statement.
     void load(int baby)
     {
-        const QByteArray name = babyName(baby).toUtf8();
+        const QString name = babyName(baby);
         for (int i = 0; i < 6; ++i) // each figure looks the baby up by name
             benchmark::DoNotOptimize(babyId(name));
         const QList<int> years = yearList(baby);
         list(baby);
-        Statement day(m_db, "select total(jine) as tb from xiaofei where xmid = ? and datee = ?");
+        BareStatement day(m_db, ExpenseStats::daySql());
         for (int d = 1; d <= kToday.daysInMonth(); ++d)
-            benchmark::DoNotOptimize(day.sum(baby, text(StoredDay(QDate(kToday.year(), kToday.month(), d)))));
-        Statement range(m_db, "select total(jine) as tongji from xiaofei where xmid = ? and datee >= ? and datee < ?");
+            benchmark::DoNotOptimize(sumOf(day, baby, StoredDay(QDate(kToday.year(), kToday.month(), d))));
+        BareStatement range(m_db, ExpenseStats::rangeSql());
         for (int m = 1; m <= 12; ++m)
             benchmark::DoNotOptimize(rangeSum(range, baby, StoredMonthRange(kToday.year(), m)));
-        Statement totalDay(m_db, "select total(jine) as tb from xiaofei where xmid = ? and datee = ?");
-        Statement totalRange(m_db, "select total(jine) as tongji from xiaofei where xmid = ? and datee >= ? and datee < ?");
-        benchmark::DoNotOptimize(totalDay.sum(baby, text(StoredDay(kToday))));
+        BareStatement totalDay(m_db, ExpenseStats::daySql());
+        BareStatement totalRange(m_db, ExpenseStats::rangeSql());
+        benchmark::DoNotOptimize(sumOf(totalDay, baby, StoredDay(kToday)));
         benchmark::DoNotOptimize(rangeSum(totalRange, baby, StoredMonthRange(kToday.year(), kToday.month())));
         benchmark::DoNotOptimize(rangeSum(totalRange, baby, StoredYearRange(kToday.year())));
         benchmark::DoNotOptimize(yearList(baby).size() + years.size());
-        Statement yearSums(m_db, "select total(jine) as tongji from xiaofei where xmid = ? and datee >= ? and datee < ?");
+        BareStatement yearSums(m_db, ExpenseStats::rangeSql());
         for (int y : years)
             benchmark::DoNotOptimize(rangeSum(yearSums, baby, StoredYearRange(y)));
     }
 
 private:
-    struct Statement
+    static double sumOf(BareStatement &st, int baby, const QString &day)
     {
-        sqlite3_stmt *st = nullptr;
-        Statement(sqlite3 *db, const char *sql) { sqlite3_prepare_v2(db, sql, -1, &st, nullptr); }
-        ~Statement() { sqlite3_finalize(st); }
-        double sum(int baby, const QByteArray &a, const QByteArray &b = {})
-        {
-            sqlite3_bind_int(st, 1, baby);
-            sqlite3_bind_text(st, 2, a.constData(), int(a.size()), SQLITE_TRANSIENT);
-            if (!b.isNull())
-                sqlite3_bind_text(st, 3, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-            const double v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_double(st, 0) : 0.0;
-            sqlite3_reset(st);
-            return v;
-        }
-    };
-
-    static QByteArray text(const QString &s) { return s.toUtf8(); }
-    static double rangeSum(Statement &st, int baby, const StoredRange &r)
+        return st.bind(1, baby).bind(2, day).number();
+    }
+    static double rangeSum(BareStatement &st, int baby, const StoredRange &r)
     {
-        return st.sum(baby, text(r.lower), text(r.upper));
+        return st.bind(1, baby).bind(2, r.lower).bind(3, r.upper).number();
     }
 
     static void year(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -140,44 +124,30 @@ private:
         sqlite3_result_int(ctx, (t[0] - '0') * 1000 + (t[1] - '0') * 100 + (t[2] - '0') * 10 + (t[3] - '0'));
     }
 
-    int babyId(const QByteArray &name)
+    int babyId(const QString &name)
     {
-        Statement st(m_db, "select id from bb where xingming = ?");
-        sqlite3_bind_text(st.st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-        return sqlite3_step(st.st) == SQLITE_ROW ? sqlite3_column_int(st.st, 0) : 0;
+        BareStatement st(m_db, "select id from bb where xingming = ?");
+        return st.bind(1, name).next() ? st.intAt(0) : 0;
     }
 
     QList<int> yearList(int baby)
     {
-        Statement st(m_db,
-                     "with recursive firsts(d) as ("
-                     " select min(datee) from xiaofei where xmid = ?1"
-                     " union all"
-                     " select (select min(datee) from xiaofei where xmid = ?1 and datee > max(substr(d, 1, 4) || '-~', d))"
-                     " from firsts where d is not null)"
-                     " select distinct Year(d) as y from firsts where Year(d) is not null order by y");
-        sqlite3_bind_int(st.st, 1, baby);
+        BareStatement st(m_db, ExpenseStats::yearsSql());
+        st.bind(1, baby);
         QList<int> years;
-        while (sqlite3_step(st.st) == SQLITE_ROW)
-            years.append(sqlite3_column_int(st.st, 0));
+        while (st.next())
+            years.append(st.intAt(0));
         return years;
     }
 
     void list(int baby)
     {
         const SqlStatement s = ExpenseListStatement(baby, QStringLiteral("年"), QStringLiteral("按日期降序"), kToday);
-        Statement st(m_db, s.sql.toUtf8().constData());
-        sqlite3_bind_int(st.st, 1, baby);
-        const QByteArray a = s.params.at(1).toString().toUtf8(), b = s.params.at(2).toString().toUtf8();
-        sqlite3_bind_text(st.st, 2, a.constData(), int(a.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(st.st, 3, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-        while (sqlite3_step(st.st) == SQLITE_ROW) {
-            for (int c = 0; c < sqlite3_column_count(st.st); ++c)
-                benchmark::DoNotOptimize(sqlite3_column_text(st.st, c)); // every cell, as a grid reads it
-        }
+        BareStatement st(m_db, s.sql);
+        st.bind(1, baby).bind(2, s.params.at(1).toString()).bind(3, s.params.at(2).toString()).readEveryCell();
     }
 
-    sqlite3 *m_db = nullptr;
+    BareDatabase m_db{BenchData::databasePath(), BenchData::key()};
 };
 
 // --- our storage layer, no widgets -----------------------------------------------------

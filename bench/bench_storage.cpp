@@ -27,54 +27,23 @@ QString stored(const QDate &d)
 
 struct Bare
 {
-    sqlite3 *db = OpenBareDatabase(BenchData::databasePath(), BenchData::key());
-    ~Bare() { sqlite3_close_v2(db); }
+    BareDatabase db{BenchData::databasePath(), BenchData::key()};
 
     double sum(const QDate &from, const QDate &to)
     {
-        sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(db, kSumSql, -1, &st, nullptr);
-        sqlite3_bind_int(st, 1, kBaby);
-        const QByteArray a = stored(from).toUtf8(), b = stored(to).toUtf8();
-        sqlite3_bind_text(st, 2, a.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 3, b.constData(), -1, SQLITE_TRANSIENT);
-        double total = 0;
-        if (sqlite3_step(st) == SQLITE_ROW)
-            total = sqlite3_column_double(st, 0);
-        sqlite3_finalize(st);
-        return total;
+        BareStatement st(db, kSumSql);
+        return st.bind(1, kBaby).bind(2, stored(from)).bind(3, stored(to)).number();
     }
     int list(const QDate &from, const QDate &to)
     {
-        sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(db, kListSql, -1, &st, nullptr);
-        sqlite3_bind_int(st, 1, kBaby);
-        const QByteArray a = stored(from).toUtf8(), b = stored(to).toUtf8();
-        sqlite3_bind_text(st, 2, a.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 3, b.constData(), -1, SQLITE_TRANSIENT);
-        int rows = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            // Read every column as the grid would.
-            for (int c = 0; c < sqlite3_column_count(st); ++c)
-                benchmark::DoNotOptimize(sqlite3_column_text(st, c));
-            ++rows;
-        }
-        sqlite3_finalize(st);
-        return rows;
+        BareStatement st(db, kListSql);
+        return st.bind(1, kBaby).bind(2, stored(from)).bind(3, stored(to)).readEveryCell();
     }
     void save(int i)
     {
-        sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(db, "insert into xiaofei (xingmu, jine, beizhu, xmid, datee) values (?,?,?,?,?)", -1, &st,
-                           nullptr);
-        sqlite3_bind_text(st, 1, "奶粉", -1, SQLITE_STATIC);
-        sqlite3_bind_double(st, 2, 12.5);
-        sqlite3_bind_text(st, 3, "", -1, SQLITE_STATIC);
-        sqlite3_bind_int(st, 4, 11);
-        const QByteArray d = stored(QDate(2026, 1, 1).addDays(i % 300)).toUtf8();
-        sqlite3_bind_text(st, 5, d.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_step(st);
-        sqlite3_finalize(st);
+        BareStatement st(db, "insert into xiaofei (xingmu, jine, beizhu, xmid, datee) values (?,?,?,?,?)");
+        st.bind(1, QStringLiteral("奶粉")).bind(2, 12.5).bind(3, QString()).bind(4, 11);
+        st.bind(5, stored(QDate(2026, 1, 1).addDays(i % 300))).next();
     }
 };
 

@@ -79,33 +79,17 @@ struct Shared : PageBenchContext
 class Bare
 {
 public:
-    Bare()
-        : m_db(OpenBareDatabase(databasePath(), BenchDatabase::key()))
-    {}
-    ~Bare() { sqlite3_close_v2(m_db); }
-
     // The same select and count, every cell read as text.
     int load()
     {
-        const QByteArray sql = ThemeListSql(kEveryTheme, kToday.year()).sql.toUtf8();
-        sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(m_db, sql.constData(), -1, &st, nullptr);
-        int rows = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            for (int c = 0; c < sqlite3_column_count(st); ++c)
-                benchmark::DoNotOptimize(sqlite3_column_text(st, c));
-            ++rows;
-        }
-        sqlite3_finalize(st);
-        sqlite3_prepare_v2(m_db, "select count(id) as c from tupianriji", -1, &st, nullptr);
-        sqlite3_step(st);
-        benchmark::DoNotOptimize(sqlite3_column_int(st, 0));
-        sqlite3_finalize(st);
+        const int rows = BareStatement(m_db, ThemeListSql(kEveryTheme, kToday.year()).sql).readEveryCell();
+        BareStatement count(m_db, "select count(id) as c from tupianriji");
+        benchmark::DoNotOptimize(count.number());
         return rows;
     }
 
 private:
-    sqlite3 *m_db = nullptr;
+    BareDatabase m_db{databasePath(), BenchDatabase::key()};
 };
 
 // --- benchmarks -------------------------------------------------------------------------

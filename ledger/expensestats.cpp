@@ -31,6 +31,21 @@ double singleNumber(Statement &st)
 
 } // namespace
 
+const QString &ExpenseStats::daySql()
+{
+    return kDaySql;
+}
+
+const QString &ExpenseStats::rangeSql()
+{
+    return kRangeSql;
+}
+
+const QString &ExpenseStats::yearsSql()
+{
+    return kYearsSql;
+}
+
 ExpenseStats::ExpenseStats(Database &db, int babyId)
     : m_db(db)
     , m_babyId(babyId)

@@ -40,6 +40,12 @@ public:
     /// Days in month of year; a year below 1 (an empty year list) counts as a leap year.
     static int daysInMonth(int year, int month);
 
+    /// The statements behind the figures (a day's sum; a range's sum; the year list),
+    /// so that a baseline measured outside this class runs exactly these.
+    static const QString &daySql();
+    static const QString &rangeSql();
+    static const QString &yearsSql();
+
 private:
     double rangeTotal(const QString &lower, const QString &upper);
 
