@@ -141,13 +141,19 @@ void setBytes(benchmark::State &state, qsizetype bytes)
     state.counters["file_MB"] = double(bytes) / (1024 * 1024);
 }
 
-void BM_LoadPhotoPage(benchmark::State &state)
+// Reads rtf into a new document again and again.
+void loadRepeatedly(benchmark::State &state, const QByteArray &rtf)
 {
     for (auto _ : state) {
         QTextDocument doc;
-        benchmark::DoNotOptimize(ReadRtf(photoPage(), &doc).pictures);
+        benchmark::DoNotOptimize(ReadRtf(rtf, &doc).ok);
     }
-    setBytes(state, photoPage().size());
+    setBytes(state, rtf.size());
+}
+
+void BM_LoadPhotoPage(benchmark::State &state)
+{
+    loadRepeatedly(state, photoPage());
 }
 
 // Load, lay out and decode every photo: the work before the whole page can be shown.
@@ -164,42 +170,35 @@ void BM_LoadPhotoPageAndShow(benchmark::State &state)
     setBytes(state, photoPage().size());
 }
 
-void BM_SavePhotoPage(benchmark::State &state)
+// Writes the document read from rtf again and again.
+void saveRepeatedly(benchmark::State &state, const QByteArray &rtf)
 {
     QTextDocument doc;
-    ReadRtf(photoPage(), &doc);
+    ReadRtf(rtf, &doc);
     for (auto _ : state)
         benchmark::DoNotOptimize(WriteRtf(doc));
-    setBytes(state, photoPage().size());
+    setBytes(state, rtf.size());
+}
+
+void BM_SavePhotoPage(benchmark::State &state)
+{
+    saveRepeatedly(state, photoPage());
 }
 
 void BM_LoadTextPage(benchmark::State &state)
 {
-    for (auto _ : state) {
-        QTextDocument doc;
-        benchmark::DoNotOptimize(ReadRtf(textPage(), &doc).ok);
-    }
-    setBytes(state, textPage().size());
+    loadRepeatedly(state, textPage());
 }
 
 void BM_SaveTextPage(benchmark::State &state)
 {
-    QTextDocument doc;
-    ReadRtf(textPage(), &doc);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(WriteRtf(doc));
-    setBytes(state, textPage().size());
+    saveRepeatedly(state, textPage());
 }
 
 // Linear growth: the same bytes per second at 1, 4 and 16 MB.
 void BM_ReadTextOfSize(benchmark::State &state)
 {
-    const QByteArray rtf = textPageOfSize(int(state.range(0)));
-    for (auto _ : state) {
-        QTextDocument doc;
-        benchmark::DoNotOptimize(ReadRtf(rtf, &doc).ok);
-    }
-    setBytes(state, rtf.size());
+    loadRepeatedly(state, textPageOfSize(int(state.range(0))));
 }
 
 // Pages of 1, 4 and 16 MB made mostly of pictures (the photo page's pictures repeated).
@@ -213,12 +212,7 @@ void BM_ReadPicturesOfSize(benchmark::State &state)
         c.insertText(QStringLiteral("照片"));
         pictures->insert(c, pictures->addEncoded(photos().at(i % PhotoCount)), QSize(600, 450));
     }
-    const QByteArray rtf = WriteRtf(source);
-    for (auto _ : state) {
-        QTextDocument doc;
-        benchmark::DoNotOptimize(ReadRtf(rtf, &doc).pictures);
-    }
-    setBytes(state, rtf.size());
+    loadRepeatedly(state, WriteRtf(source));
 }
 
 // Bare cost: QByteArray::fromHex over as much hex as the photo page holds.
