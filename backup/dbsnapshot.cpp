@@ -34,6 +34,22 @@ QString stepFailure(sqlite3 *db, int code)
     const QString words = EngineErrorText(code);
     return words.isEmpty() ? QString::fromUtf8(sqlite3_errmsg(db)) : words;
 }
+
+// Runs work; a database that fails on the way gives false and its reason in *error.
+template<typename Work>
+bool failingInWords(QString *error, Work &&work)
+{
+    try {
+        return work();
+    } catch (const DbOpenError &e) {
+        if (error)
+            *error = openFailure(e);
+    } catch (const DbError &e) {
+        if (error)
+            *error = e.text();
+    }
+    return false;
+}
 } // namespace
 
 bool copyTo(sqlite3 *source, const QString &target, const QString &key, QString *error)
@@ -73,24 +89,16 @@ bool copyTo(sqlite3 *source, const QString &target, const QString &key, QString 
 bool copyFile(const QString &source, const QString &sourceKey, const QString &target, const QString &targetKey,
               QString *error)
 {
-    try {
+    return failingInWords(error, [&] {
         Database from;
         from.open(source, sourceKey);
         return copyTo(from.handle(), target, targetKey, error);
-    } catch (const DbOpenError &e) {
-        if (error)
-            *error = openFailure(e);
-        return false;
-    } catch (const DbError &e) {
-        if (error)
-            *error = e.text();
-        return false;
-    }
+    });
 }
 
 bool check(const QString &path, const QString &key, QString *error)
 {
-    try {
+    return failingInWords(error, [&] {
         Database db;
         db.open(path, key);
         Query q(db);
@@ -104,16 +112,8 @@ bool check(const QString &path, const QString &key, QString *error)
             throw DbError(QStringLiteral("备份中的数据库不是本程序的数据库"));
         if (Schema::storedVersion(db) > Schema::currentVersion())
             throw DbError(QStringLiteral("这个备份由更新版本的程序建立，请使用新版本的程序恢复"));
-    } catch (const DbOpenError &e) {
-        if (error)
-            *error = openFailure(e);
-        return false;
-    } catch (const DbError &e) {
-        if (error)
-            *error = e.text();
-        return false;
-    }
-    return true;
+        return true;
+    });
 }
 
 } // namespace DbSnapshot
