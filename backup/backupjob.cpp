@@ -337,7 +337,7 @@ JobOutcome BackupRun::publish(QTemporaryFile &file)
     if (!Media::renameNoReplace(file.fileName(), m_request.archivePath, &error))
         return JobOutcome::failure(QStringLiteral("无法保存备份文件：%1").arg(error));
     file.setAutoRemove(false);
-    BackupFs::syncPath(QFileInfo(m_request.archivePath).absolutePath());
+    Media::syncToDisk(QFileInfo(m_request.archivePath).absolutePath());
     return JobOutcome::success();
 }
 

@@ -23,16 +23,6 @@
 
 namespace BackupFs {
 
-bool syncPath(const QString &path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
 bool makePath(const QByteArray &folder)
 {
     struct stat st{};

@@ -10,13 +10,11 @@
 class QLockFile;
 
 // File-system steps the backup and the restore need beyond QFile and the copy engine:
-// flushing to the disk, the free space of a disk, trees removed and made by the bytes of
-// their names, and the work folders of the jobs. (Renames that never replace come from
-// Media::renameNoReplace, sizes in words from SizeText.)
+// the free space of a disk, trees removed and made by the bytes of
+// their names, and the work folders of the jobs. (Renames that never replace and flushing
+// to the disk come from the copy engine's Media::renameNoReplace and Media::syncToDisk,
+// sizes in words from SizeText.)
 namespace BackupFs {
-
-/// Flushes a file's or a folder's contents to the disk.
-bool syncPath(const QString &path);
 
 /// Bytes a file system has free for this user, asked of the folder on it.
 /// (The real probe is Media::systemFreeSpace.)

@@ -156,13 +156,13 @@ bool writeJournal(const QString &programFolder, const Plan &plan, QString *error
     QFile file(unfinished);
     const QByteArray bytes = QJsonDocument(json).toJson();
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(bytes) != bytes.size() || !file.flush()
-        || !BackupFs::syncPath(unfinished)) {
+        || !Media::syncToDisk(unfinished)) {
         *error = file.errorString();
         file.remove();
         return false;
     }
     file.close();
-    if (!Media::renameNoReplace(unfinished, path, error) || !BackupFs::syncPath(programFolder)) {
+    if (!Media::renameNoReplace(unfinished, path, error) || !Media::syncToDisk(programFolder)) {
         QFile::remove(unfinished);
         return false;
     }
@@ -191,7 +191,7 @@ std::optional<Plan> readJournal(const QString &programFolder, bool *readable)
 bool removeJournal(const QString &programFolder)
 {
     const bool removed = QFile::remove(journalPath(programFolder));
-    BackupFs::syncPath(programFolder);
+    Media::syncToDisk(programFolder);
     return removed;
 }
 
@@ -200,10 +200,10 @@ void syncSwapFolders(const QString &programFolder, const Plan &plan)
     const QDir program(programFolder);
     for (const QString &root : {QStringLiteral("."), plan.aside, plan.stage}) {
         const QDir dir(program.filePath(root));
-        BackupFs::syncPath(dir.path());
+        Media::syncToDisk(dir.path());
         for (const QString &item : plan.current + plan.restored) {
             if (item.contains(u'/'))
-                BackupFs::syncPath(dir.filePath(parentOf(item)));
+                Media::syncToDisk(dir.filePath(parentOf(item)));
         }
     }
 }

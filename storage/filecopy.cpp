@@ -164,6 +164,16 @@ qint64 systemFreeSpace(const QString &folder)
     return storage.isValid() ? storage.bytesAvailable() : -1;
 }
 
+bool syncToDisk(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
 bool renameNoReplace(const QString &from, const QString &to, QString *error)
 {
     const QByteArray a = QFile::encodeName(from);

@@ -67,6 +67,9 @@ qint64 systemFreeSpace(const QString &folder);
 /// readable text.
 bool renameNoReplace(const QString &from, const QString &to, QString *error);
 
+/// Flushes a file's contents, or a folder's list of entries, to the disk.
+bool syncToDisk(const QString &path);
+
 /// Whether name is one of the temporary names a running copy writes under. Listings
 /// of the media folders leave these out.
 bool isUnfinishedCopyName(const QString &name);

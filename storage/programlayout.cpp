@@ -2,6 +2,7 @@
 
 #include "base/installation.h"
 #include "storage/database.h"
+#include "storage/filecopy.h"
 #include "storage/mediafolders.h"
 #include "storage/schema.h"
 
@@ -11,7 +12,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -61,16 +61,6 @@ void removePartial(const QString &path)
         QFile::remove(partialPath(path) + suffix);
 }
 
-bool syncFile(const QString &path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
-}
-
 // Puts the finished file at path without ever replacing a file there: a hard link fails
 // when path exists; file systems without links (a FAT stick) get a checked rename.
 bool publish(const QString &from, const QString &path, QString *error)
@@ -91,7 +81,7 @@ bool publish(const QString &from, const QString &path, QString *error)
                                              .arg(path, QString::fromLocal8Bit(std::strerror(failure)));
         return false;
     }
-    syncFile(QFileInfo(path).absolutePath());
+    Media::syncToDisk(QFileInfo(path).absolutePath());
     return true;
 }
 
@@ -125,7 +115,7 @@ bool CreateDatabase(const QString &path, const QString &key, QString *error)
             *error = e.text();
         return false;
     }
-    if (!syncFile(partial) || !publish(partial, path, error)) {
+    if (!Media::syncToDisk(partial) || !publish(partial, path, error)) {
         removePartial(path);
         if (error && error->isEmpty())
             *error = QStringLiteral("无法写入数据库文件 %1").arg(partial);
