@@ -8,6 +8,7 @@
 #include "widgets/appcontext.h"
 #include "widgets/babyselector.h"
 #include "widgets/dialogplacement.h"
+#include "widgets/fixeddialog.h"
 #include "widgets/icons.h"
 #include "widgets/recordpage.h"
 
@@ -99,7 +100,7 @@ TForm7::TForm7(AppContext &context, QWidget *page, std::function<SchoolPageChoic
     layout->addWidget(buildCaptions());
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetMinimumSize);
-    m_name->setMinimumWidth(m_name->fontMetrics().horizontalAdvance(QStringLiteral("汉")) * 16);
+    m_name->setMinimumWidth(ChineseCharsWidth(m_name, 16));
     showCaptionEdits(1);
 
     connect(m_list, &QComboBox::activated, this, Guarded(this, &TForm7::ComboBox1Select));
