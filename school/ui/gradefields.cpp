@@ -2,6 +2,7 @@
 
 #include "school/ui/optionaldateedit.h"
 #include "widgets/captionedrow.h"
+#include "widgets/namededit.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -66,9 +67,7 @@ GradeFields::GradeFields(QWidget *parent)
 
 QLineEdit *GradeFields::newEdit(const QString &name, const QString &accessibleName)
 {
-    auto *edit = new QLineEdit(this);
-    edit->setObjectName(name);
-    edit->setAccessibleName(accessibleName);
+    QLineEdit *edit = NamedEdit(name, accessibleName, this);
     edit->setMaxLength(kTextLength);
     watchHover(edit);
     return edit;
