@@ -44,6 +44,13 @@ void setUnselectedLook(ClickPanel *panel)
 {
     panel->setLook(Looks::kNavUnselectedBackground, Qt::black);
 }
+
+QAction *addNamedAction(QMenu *menu, const QString &caption, const QString &objectName)
+{
+    QAction *action = menu->addAction(caption);
+    action->setObjectName(objectName);
+    return action;
+}
 } // namespace
 
 TForm1::TForm1(AppContext &context, QWidget *parent)
@@ -128,46 +135,30 @@ QWidget *TForm1::buildTopBar()
     QToolButton *reminders = addButton("ToolButton2", "提醒", "醒");
     QToolButton *file = addButton("ToolButton1", "文件", "文");
     QToolButton *help = addButton("ToolButton4", "帮助", "助");
-    connect(home, &QToolButton::clicked, this, Guarded(this, &TForm1::showHomePage));
-    connect(logout, &QToolButton::clicked, this, Guarded(this, &TForm1::ToolButton5Click));
-    connect(reminders, &QToolButton::clicked, this, Guarded([this] {
-                if (m_hooks.showReminders)
-                    m_hooks.showReminders();
-            }));
-
-    auto *fileMenu = new QMenu(file);
-    fileMenu->setObjectName(QStringLiteral("PopupMenu1"));
-    QAction *settings = fileMenu->addAction(QStringLiteral("登录设置"));
-    settings->setObjectName(QStringLiteral("N41"));
-    QAction *account = fileMenu->addAction(QStringLiteral("修改用户名密码"));
-    account->setObjectName(QStringLiteral("N42"));
-    QAction *backup = fileMenu->addAction(QStringLiteral("备份数据…"));
-    backup->setObjectName(QStringLiteral("BackupData"));
-    QAction *restore = fileMenu->addAction(QStringLiteral("恢复数据…"));
-    restore->setObjectName(QStringLiteral("RestoreData"));
-    QAction *autoBackup = fileMenu->addAction(QStringLiteral("自动备份设置…"));
-    autoBackup->setObjectName(QStringLiteral("AutoBackup"));
-    fileMenu->addSeparator();
-    QAction *exit = fileMenu->addAction(QStringLiteral("退出"));
-    exit->setObjectName(QStringLiteral("N48"));
-    file->setMenu(fileMenu);
-    file->setPopupMode(QToolButton::MenuButtonPopup);
-    auto loginSettings = Guarded([this] {
-        if (m_hooks.showLoginSettings)
-            m_hooks.showLoginSettings();
-    });
-    connect(file, &QToolButton::clicked, this, loginSettings);
-    connect(settings, &QAction::triggered, this, loginSettings);
-    connect(account, &QAction::triggered, this, Guarded([this] {
-                if (m_hooks.showAccountChange)
-                    m_hooks.showAccountChange();
-            }));
     auto runHook = [this](std::function<void()> ShellHooks::*hook) {
         return Guarded([this, hook] {
             if (m_hooks.*hook)
                 (m_hooks.*hook)();
         });
     };
+    connect(home, &QToolButton::clicked, this, Guarded(this, &TForm1::showHomePage));
+    connect(logout, &QToolButton::clicked, this, Guarded(this, &TForm1::ToolButton5Click));
+    connect(reminders, &QToolButton::clicked, this, runHook(&ShellHooks::showReminders));
+
+    auto *fileMenu = new QMenu(file);
+    fileMenu->setObjectName(QStringLiteral("PopupMenu1"));
+    QAction *settings = addNamedAction(fileMenu, QStringLiteral("登录设置"), QStringLiteral("N41"));
+    QAction *account = addNamedAction(fileMenu, QStringLiteral("修改用户名密码"), QStringLiteral("N42"));
+    QAction *backup = addNamedAction(fileMenu, QStringLiteral("备份数据…"), QStringLiteral("BackupData"));
+    QAction *restore = addNamedAction(fileMenu, QStringLiteral("恢复数据…"), QStringLiteral("RestoreData"));
+    QAction *autoBackup = addNamedAction(fileMenu, QStringLiteral("自动备份设置…"), QStringLiteral("AutoBackup"));
+    fileMenu->addSeparator();
+    QAction *exit = addNamedAction(fileMenu, QStringLiteral("退出"), QStringLiteral("N48"));
+    file->setMenu(fileMenu);
+    file->setPopupMode(QToolButton::MenuButtonPopup);
+    connect(file, &QToolButton::clicked, this, runHook(&ShellHooks::showLoginSettings));
+    connect(settings, &QAction::triggered, this, runHook(&ShellHooks::showLoginSettings));
+    connect(account, &QAction::triggered, this, runHook(&ShellHooks::showAccountChange));
     connect(backup, &QAction::triggered, this, runHook(&ShellHooks::showBackup));
     connect(restore, &QAction::triggered, this, runHook(&ShellHooks::showRestore));
     connect(autoBackup, &QAction::triggered, this, runHook(&ShellHooks::showAutoBackup));
@@ -175,8 +166,7 @@ QWidget *TForm1::buildTopBar()
 
     auto *helpMenu = new QMenu(help);
     helpMenu->setObjectName(QStringLiteral("PopupMenu2"));
-    QAction *about = helpMenu->addAction(QStringLiteral("关于..."));
-    about->setObjectName(QStringLiteral("N32"));
+    QAction *about = addNamedAction(helpMenu, QStringLiteral("关于..."), QStringLiteral("N32"));
     help->setMenu(helpMenu);
     help->setPopupMode(QToolButton::InstantPopup);
     connect(about, &QAction::triggered, this, &TForm1::N32Click);
@@ -255,13 +245,10 @@ void TForm1::buildTray()
     m_tray->setToolTip(QStringLiteral("Pipaluv5.2"));
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("PopupMenu3"));
-    QAction *show = menu->addAction(QStringLiteral("显示Pipalu"));
-    show->setObjectName(QStringLiteral("N43"));
-    QAction *hide = menu->addAction(QStringLiteral("隐藏Pipalu"));
-    hide->setObjectName(QStringLiteral("N44"));
+    QAction *show = addNamedAction(menu, QStringLiteral("显示Pipalu"), QStringLiteral("N43"));
+    QAction *hide = addNamedAction(menu, QStringLiteral("隐藏Pipalu"), QStringLiteral("N44"));
     menu->addSeparator();
-    QAction *exit = menu->addAction(QStringLiteral("退出"));
-    exit->setObjectName(QStringLiteral("N46"));
+    QAction *exit = addNamedAction(menu, QStringLiteral("退出"), QStringLiteral("N46"));
     connect(show, &QAction::triggered, this, &TForm1::showFromTray);
     connect(hide, &QAction::triggered, this, &TForm1::hideToTray);
     connect(exit, &QAction::triggered, this, &TForm1::exitProgram);

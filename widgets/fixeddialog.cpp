@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 QVBoxLayout *FixedDialogColumn(QDialog *dialog, const QMargins &margins)
@@ -21,4 +22,17 @@ QHBoxLayout *ButtonRow(std::initializer_list<QAbstractButton *> buttons)
     for (QAbstractButton *button : buttons)
         row->addWidget(button);
     return row;
+}
+
+QPushButton *DefaultButton(const QString &text, const QString &objectName, QDialog *dialog)
+{
+    auto *button = new QPushButton(text, dialog);
+    button->setObjectName(objectName);
+    button->setDefault(true);
+    return button;
+}
+
+int ChineseCharsWidth(const QWidget *widget, int count)
+{
+    return widget->fontMetrics().horizontalAdvance(QStringLiteral("汉")) * count;
 }

@@ -1,15 +1,10 @@
 #pragma once
 
-#include <QDialog>
-
-struct AppContext;
-class QLineEdit;
-class QPushButton;
-class Shell;
+#include "accounts/ui/accountdialog.h"
 
 // The first-start window: a fresh installation has no password, so before the first
 // login the parent chooses the user name and the password (typed twice).
-class AccountSetupWindow : public QDialog
+class AccountSetupWindow : public GateDialog
 {
     Q_OBJECT
 
@@ -20,18 +15,11 @@ public:
     /// account is ready for the login window; false when the program is ending.
     bool runIfNeeded();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void reject() override;
-
 private:
     void OkButtonClick();
     void ExitButtonClick();
     bool accountNeeded();
 
-    AppContext &m_context;
-    Shell &m_shell;
     QLineEdit *m_userName;
     QLineEdit *m_password;
     QLineEdit *m_again;

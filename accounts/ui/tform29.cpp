@@ -7,9 +7,9 @@
 #include "base/toplevel.h"
 #include "storage/datamodule.h"
 #include "widgets/appcontext.h"
+#include "widgets/fixeddialog.h"
 #include "widgets/recordpage.h"
 
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -80,33 +82,17 @@ QLabel *fieldLabel(const QString &text, QWidget *parent)
 } // namespace
 
 TForm29::TForm29(AppContext &context, Shell &shell)
-    : QDialog(shell.window(), Qt::Dialog | Qt::FramelessWindowHint)
-    , m_context(context)
-    , m_shell(shell)
-    , m_userName(new QLineEdit(this))
-    , m_password(new QLineEdit(this))
-    , m_logIn(new QPushButton(QStringLiteral("登录"), this))
-    , m_exit(new QPushButton(QStringLiteral("退出"), this))
+    : GateDialog(context, shell, QStringLiteral("Form29"), QStringLiteral("登录"), Qt::Dialog | Qt::FramelessWindowHint)
+    , m_userName(UserNameBox(QStringLiteral("Edit1"), this))
+    , m_password(PasswordBox(QStringLiteral("Edit2"), QStringLiteral("密码"), this))
+    , m_logIn(DefaultButton(QStringLiteral("登录"), QStringLiteral("SpeedButton1"), this))
+    , m_exit(exitButton(QStringLiteral("SpeedButton2")))
     , m_timer1(new QTimer(this))
     , m_background(drawBackground(kWindowSize))
 {
     // Text boxes follow the user's current input method; there is no per-box
     // input-method name to clear.
-    setObjectName(QStringLiteral("Form29"));
-    setWindowTitle(QStringLiteral("登录"));
-    setModal(true);
     setFixedSize(kWindowSize);
-
-    m_userName->setObjectName(QStringLiteral("Edit1"));
-    m_userName->setAccessibleName(QStringLiteral("用户名"));
-    m_userName->setMaxLength(255);
-    m_password->setObjectName(QStringLiteral("Edit2"));
-    m_password->setAccessibleName(QStringLiteral("密码"));
-    MakePasswordBox(m_password);
-    m_logIn->setObjectName(QStringLiteral("SpeedButton1"));
-    m_logIn->setDefault(true);
-    m_exit->setObjectName(QStringLiteral("SpeedButton2"));
-    m_exit->setAutoDefault(false);
     m_timer1->setObjectName(QStringLiteral("Timer1"));
     m_timer1->setInterval(500);
 
@@ -134,24 +120,12 @@ TForm29::TForm29(AppContext &context, Shell &shell)
 
 void TForm29::showModally()
 {
-    exec();
-    // exec() returns without a login only when the program is ending.
-    hide();
+    runModally();
 }
 
 void TForm29::clearPassword()
 {
     m_password->clear();
-}
-
-void TForm29::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    CentreOnScreen(this);
-    if (!m_firstShowDone) {
-        m_firstShowDone = true;
-        Guarded(this, &TForm29::FormShow)();
-    }
 }
 
 void TForm29::hideEvent(QHideEvent *event)
@@ -164,6 +138,9 @@ void TForm29::hideEvent(QHideEvent *event)
 
 void TForm29::FormShow()
 {
+    // Only the first show fills in the user name and may log in by itself.
+    if (std::exchange(m_firstShowDone, true))
+        return;
     ComputeDateSep(appClock().today());
     m_timer1->start();
 }
@@ -188,26 +165,13 @@ void TForm29::SpeedButton1Click()
         accept();
         return;
     }
-    m_userName->setFocus();
-    m_context.prompter().show(this, QStringLiteral("用户名或密码有误"), Prompter::Icon::Error);
+    showError(m_userName, QStringLiteral("用户名或密码有误"));
 }
 
 void TForm29::SpeedButton2Click()
 {
     // The main window asks first; No leaves this window open, Yes ends the program.
     m_shell.exitProgram();
-}
-
-void TForm29::closeEvent(QCloseEvent *event)
-{
-    // The main window is reached only through a login. The program's quit after 退出
-    // does not wait for a dialog of the main window, so it still ends the program.
-    event->ignore();
-}
-
-void TForm29::reject()
-{
-    // Escape does not get past the login either.
 }
 
 void TForm29::paintEvent(QPaintEvent *)

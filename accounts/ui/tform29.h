@@ -1,18 +1,15 @@
 // TForm29 — login window.
 #pragma once
 
-#include <QDialog>
+#include "accounts/ui/accountdialog.h"
+
 #include <QPixmap>
 
-struct AppContext;
-class QLineEdit;
-class QPushButton;
 class QTimer;
-class Shell;
 
 // TForm29, the login window: the main window is usable only after its user name and
 // password (or the automatic login) have been accepted.
-class TForm29 : public QDialog
+class TForm29 : public GateDialog
 {
     Q_OBJECT
 
@@ -26,20 +23,15 @@ public:
     void clearPassword();
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    void reject() override;
 
 private:
-    void FormShow();
+    void FormShow() override;
     void Timer1Timer();
     void SpeedButton1Click();
     void SpeedButton2Click();
 
-    AppContext &m_context;
-    Shell &m_shell;
     QLineEdit *m_userName;
     QLineEdit *m_password;
     QPushButton *m_logIn;

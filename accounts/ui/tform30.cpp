@@ -1,6 +1,5 @@
 #include "accounts/ui/tform30.h"
 
-#include "accounts/ui/accountwidgets.h"
 #include "accounts/ui/mousecheckbox.h"
 #include "accounts/ui/tform31.h"
 #include "base/toplevel.h"
@@ -11,16 +10,11 @@
 #include <QVBoxLayout>
 
 TForm30::TForm30(AppContext &context, TForm31 &passwordCheck, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
-    , m_context(context)
+    : AccountDialog(context, QStringLiteral("Form30"), QStringLiteral("登录设置"), parent)
     , m_form31(passwordCheck)
     , m_checkBox1(new MouseCheckBox(QStringLiteral("在登录框中列举用户名"), this))
     , m_checkBox2(new MouseCheckBox(QStringLiteral("自动登录（不需要输入用户名密码）"), this))
 {
-    setObjectName(QStringLiteral("Form30"));
-    setWindowTitle(QStringLiteral("登录设置"));
-    setModal(true);
-
     m_checkBox1->setObjectName(QStringLiteral("CheckBox1"));
     m_checkBox1->setChecked(true);
     m_checkBox2->setObjectName(QStringLiteral("CheckBox2"));
@@ -35,17 +29,9 @@ TForm30::TForm30(AppContext &context, TForm31 &passwordCheck, QWidget *parent)
     connect(m_checkBox2, &MouseCheckBox::mouseReleased, this, Guarded(this, &TForm30::CheckBox2MouseUp));
 }
 
-void TForm30::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    CentreOnScreen(this);
-    Guarded(this, &TForm30::FormShow)();
-}
-
 void TForm30::FormShow()
 {
-    m_form31.setWindowTitle(QStringLiteral("请输入密码验证"));
-    m_form31.PasswordConfirmed = false;
+    m_form31.restart(QStringLiteral("请输入密码验证"));
     // Setting the boxes from code stores nothing: only a mouse release writes.
     const QList<QPair<QString, QString>> rows = m_context.dm.SettingsWithPrefix(QStringLiteral("dlu"));
     for (const auto &[name, value] : rows) {
@@ -82,9 +68,7 @@ void TForm30::storeIfConfirmed(MouseCheckBox *box, bool before, const QString &s
     // Released off the box: nothing was toggled, so there is nothing to confirm.
     if (box->isChecked() == before)
         return;
-    if (!m_form31.PasswordConfirmed)
-        m_form31.exec();
-    if (m_form31.PasswordConfirmed)
+    if (m_form31.confirmed())
         m_context.dm.WriteSetting(setting, box->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     else
         box->setChecked(before);

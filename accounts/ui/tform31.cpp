@@ -13,21 +13,11 @@
 #include <QVBoxLayout>
 
 TForm31::TForm31(AppContext &context, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
-    , m_context(context)
-    , m_password(new QLineEdit(this))
-    , m_ok(new QPushButton(QStringLiteral("确定"), this))
+    : AccountDialog(context, QStringLiteral("Form31"), QStringLiteral("请输入密码验证"), parent)
+    , m_password(PasswordBox(QStringLiteral("RzEdit1"), QStringLiteral("密码"), this))
+    , m_ok(DefaultButton(QStringLiteral("确定"), QStringLiteral("RzBitBtn1"), this))
 {
-    setObjectName(QStringLiteral("Form31"));
-    setWindowTitle(QStringLiteral("请输入密码验证"));
-    setModal(true);
-
-    m_password->setObjectName(QStringLiteral("RzEdit1"));
-    m_password->setAccessibleName(QStringLiteral("密码"));
     m_password->setMinimumWidth(180);
-    MakePasswordBox(m_password);
-    m_ok->setObjectName(QStringLiteral("RzBitBtn1"));
-    m_ok->setDefault(true);
 
     auto *row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("密  码"), this));
@@ -39,11 +29,17 @@ TForm31::TForm31(AppContext &context, QWidget *parent)
     connect(m_ok, &QPushButton::clicked, this, Guarded(this, &TForm31::RzBitBtn1Click));
 }
 
-void TForm31::showEvent(QShowEvent *event)
+void TForm31::restart(const QString &title)
 {
-    QDialog::showEvent(event);
-    CentreOnScreen(this);
-    FormShow();
+    setWindowTitle(title);
+    PasswordConfirmed = false;
+}
+
+bool TForm31::confirmed()
+{
+    if (!PasswordConfirmed)
+        exec();
+    return PasswordConfirmed;
 }
 
 void TForm31::FormShow()
@@ -60,6 +56,5 @@ void TForm31::RzBitBtn1Click()
         accept();
         return;
     }
-    m_password->setFocus();
-    m_context.prompter().show(this, QStringLiteral("密码有误"), Prompter::Icon::Error);
+    showError(m_password, QStringLiteral("密码有误"));
 }

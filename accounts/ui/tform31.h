@@ -1,15 +1,11 @@
 // TForm31 "请输入密码验证" — password check before account changes.
 #pragma once
 
-#include <QDialog>
-
-struct AppContext;
-class QLineEdit;
-class QPushButton;
+#include "accounts/ui/accountdialog.h"
 
 // TForm31, the password check: asks for the account's current password before the
 // login settings or the account are changed.
-class TForm31 : public QDialog
+class TForm31 : public AccountDialog
 {
     Q_OBJECT
 
@@ -20,14 +16,15 @@ public:
     /// clear it whenever one of them is shown.
     bool PasswordConfirmed = false;
 
-protected:
-    void showEvent(QShowEvent *event) override;
+    /// Starts a new round of changes: the password is asked again, under title.
+    void restart(const QString &title);
+    /// Asks for the password unless it was confirmed in this round; true once it was.
+    bool confirmed();
 
 private:
-    void FormShow();
+    void FormShow() override;
     void RzBitBtn1Click();
 
-    AppContext &m_context;
     QLineEdit *m_password;
     QPushButton *m_ok;
 };

@@ -14,6 +14,7 @@
 #include "widgets/gridactions.h"
 #include "widgets/icons.h"
 #include "widgets/modepair.h"
+#include "widgets/namededit.h"
 #include "widgets/uistate.h"
 
 #include <QAbstractItemDelegate>
@@ -53,14 +54,6 @@ QToolButton *makeButton(const QString &objectName, const QString &text, QWidget 
     button->setFocusPolicy(Qt::StrongFocus);
     button->setMinimumWidth(72);
     return button;
-}
-
-QLineEdit *makeEdit(const QString &objectName, const QString &label, QWidget *parent)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(objectName);
-    edit->setAccessibleName(label);
-    return edit;
 }
 
 QLabel *makeLabel(const QString &text, QWidget *buddy, QWidget *parent)
@@ -138,7 +131,7 @@ QWidget *ProfilePage::buildProfileForm()
     auto *box = new QGroupBox(QStringLiteral("宝宝信息"), this);
     auto *grid = new QGridLayout(box);
 
-    m_name = makeEdit(QStringLiteral("RzEdit1"), QStringLiteral("姓名"), box);
+    m_name = NamedEdit(QStringLiteral("RzEdit1"), QStringLiteral("姓名"), box);
     m_reason = new QPlainTextEdit(box);
     m_reason->setObjectName(QStringLiteral("RichEdit1"));
     m_reason->setAccessibleName(QStringLiteral("起名缘由"));
@@ -158,7 +151,7 @@ QWidget *ProfilePage::buildProfileForm()
     m_lunar->setObjectName(QStringLiteral("RzPanel79"));
     m_lunar->setFrameShape(QFrame::StyledPanel);
     m_lunar->setMinimumWidth(260);
-    m_hospital = makeEdit(QStringLiteral("RzEdit2"), QStringLiteral("出生医院"), box);
+    m_hospital = NamedEdit(QStringLiteral("RzEdit2"), QStringLiteral("出生医院"), box);
     m_delivery = new QComboBox(box);
     m_delivery->setObjectName(QStringLiteral("ComboBox1"));
     m_delivery->addItems({QStringLiteral("自然分娩"), QStringLiteral("刨腹产")});
@@ -168,8 +161,8 @@ QWidget *ProfilePage::buildProfileForm()
     m_sex->addItems({ProfileFields::Boy, ProfileFields::Girl});
     m_sex->setPlaceholderText(QStringLiteral("未选择"));
     m_sex->setToolTip(QStringLiteral("生长曲线按性别对照WHO儿童生长标准"));
-    m_weight = makeEdit(QStringLiteral("RzEdit3"), QStringLiteral("出生体重"), box);
-    m_length = makeEdit(QStringLiteral("RzEdit4"), QStringLiteral("出生身高"), box);
+    m_weight = NamedEdit(QStringLiteral("RzEdit3"), QStringLiteral("出生体重"), box);
+    m_length = NamedEdit(QStringLiteral("RzEdit4"), QStringLiteral("出生身高"), box);
     m_avatar = new QLabel(box);
     m_avatar->setObjectName(QStringLiteral("Image10"));
     m_avatar->setToolTip(QStringLiteral("双击更换图片"));

@@ -1,6 +1,8 @@
 #include "school/ui/gradefields.h"
 
 #include "school/ui/optionaldateedit.h"
+#include "widgets/captionedrow.h"
+#include "widgets/namededit.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -44,23 +46,13 @@ GradeFields::GradeFields(QWidget *parent)
     setStyleSheet(QStringLiteral("QLineEdit[hot=\"true\"], QDateEdit[hot=\"true\"] "
                                  "{ border: 1px solid rgb(204, 0, 1); border-radius: 2px; padding: 1px; }"));
 
-    auto *dates = new QHBoxLayout;
-    dates->addWidget(new QLabel(QStringLiteral("开学时间"), this));
-    dates->addWidget(m_start);
-    dates->addSpacing(12);
-    dates->addWidget(new QLabel(QStringLiteral("结束时间"), this));
-    dates->addWidget(m_end);
-    dates->addSpacing(12);
-    dates->addWidget(new QLabel(QStringLiteral("职位"), this));
-    dates->addWidget(m_position, 1);
-
+    QHBoxLayout *dates = CaptionedRow({{QStringLiteral("开学时间"), m_start},
+                                       {QStringLiteral("结束时间"), m_end},
+                                       {QStringLiteral("职位"), m_position, 1}},
+                                      this);
     auto *ranking = new QGroupBox(QStringLiteral("排名"), this);
-    auto *rankLayout = new QHBoxLayout(ranking);
-    rankLayout->addWidget(new QLabel(QStringLiteral("全班"), ranking));
-    rankLayout->addWidget(m_classRank, 1);
-    rankLayout->addSpacing(12);
-    rankLayout->addWidget(new QLabel(QStringLiteral("全级"), ranking));
-    rankLayout->addWidget(m_gradeRank, 1);
+    ranking->setLayout(CaptionedRow({{QStringLiteral("全班"), m_classRank, 1}, {QStringLiteral("全级"), m_gradeRank, 1}},
+                                    ranking));
 
     auto *columns = new QHBoxLayout;
     columns->addWidget(buildCourses(), 3);
@@ -75,9 +67,7 @@ GradeFields::GradeFields(QWidget *parent)
 
 QLineEdit *GradeFields::newEdit(const QString &name, const QString &accessibleName)
 {
-    auto *edit = new QLineEdit(this);
-    edit->setObjectName(name);
-    edit->setAccessibleName(accessibleName);
+    QLineEdit *edit = NamedEdit(name, accessibleName, this);
     edit->setMaxLength(kTextLength);
     watchHover(edit);
     return edit;

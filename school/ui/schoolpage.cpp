@@ -7,6 +7,7 @@
 #include "school/ui/tform7.h"
 #include "storage/datamodule.h"
 #include "widgets/appcontext.h"
+#include "widgets/captionedrow.h"
 #include "widgets/clickpanel.h"
 #include "widgets/icons.h"
 
@@ -103,15 +104,10 @@ QWidget *SchoolPage::buildHeader()
     QFont bold = m_schoolName->font();
     bold.setBold(true);
     m_schoolName->setFont(bold);
-    auto *layout = new QHBoxLayout(header);
-    layout->addWidget(new QLabel(QStringLiteral("学校："), header));
-    layout->addWidget(m_schoolName, 2);
-    layout->addSpacing(12);
-    layout->addWidget(new QLabel(QStringLiteral("入学时间："), header));
-    layout->addWidget(m_enrolled, 1);
-    layout->addSpacing(12);
-    layout->addWidget(new QLabel(QStringLiteral("毕业时间："), header));
-    layout->addWidget(m_graduated, 1);
+    header->setLayout(CaptionedRow({{QStringLiteral("学校："), m_schoolName, 2},
+                                    {QStringLiteral("入学时间："), m_enrolled, 1},
+                                    {QStringLiteral("毕业时间："), m_graduated, 1}},
+                                   header));
     return header;
 }
 

@@ -8,7 +8,9 @@
 #include "widgets/appcontext.h"
 #include "widgets/babyselector.h"
 #include "widgets/dialogplacement.h"
+#include "widgets/fixeddialog.h"
 #include "widgets/icons.h"
+#include "widgets/namededit.h"
 #include "widgets/recordpage.h"
 
 #include <QCloseEvent>
@@ -57,7 +59,7 @@ TForm7::TForm7(AppContext &context, QWidget *page, std::function<SchoolPageChoic
     , m_pageChoice(std::move(pageChoice))
     , m_baby(new QLabel(this))
     , m_list(new QComboBox(this))
-    , m_name(new QLineEdit(this))
+    , m_name(NamedEdit(QStringLiteral("xuexiao"), QStringLiteral("学校"), this))
     , m_count(new QComboBox(this))
     , m_enrolled(datePicker(QStringLiteral("inDatee"), QStringLiteral("入学时间"), this))
     , m_graduated(datePicker(QStringLiteral("outDatee"), QStringLiteral("毕业时间"), this))
@@ -68,8 +70,6 @@ TForm7::TForm7(AppContext &context, QWidget *page, std::function<SchoolPageChoic
     m_baby->setObjectName(QStringLiteral("BabyName"));
     m_list->setObjectName(QStringLiteral("ComboBox1"));
     m_list->setAccessibleName(QStringLiteral("学校列表"));
-    m_name->setObjectName(QStringLiteral("xuexiao"));
-    m_name->setAccessibleName(QStringLiteral("学校"));
     m_name->setMaxLength(kTextLength);
     m_count->setObjectName(QStringLiteral("njCount"));
     m_count->setAccessibleName(QStringLiteral("几年制"));
@@ -99,7 +99,7 @@ TForm7::TForm7(AppContext &context, QWidget *page, std::function<SchoolPageChoic
     layout->addWidget(buildCaptions());
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetMinimumSize);
-    m_name->setMinimumWidth(m_name->fontMetrics().horizontalAdvance(QStringLiteral("汉")) * 16);
+    m_name->setMinimumWidth(ChineseCharsWidth(m_name, 16));
     showCaptionEdits(1);
 
     connect(m_list, &QComboBox::activated, this, Guarded(this, &TForm7::ComboBox1Select));
@@ -117,9 +117,8 @@ QWidget *TForm7::buildCaptions()
         auto *marker = new QLabel(box);
         marker->setObjectName(QStringLiteral("Image%1").arg(k));
         marker->setPixmap(Icons::glyph(QString::number(k), QColor(40, 110, 180)).pixmap(16, 16));
-        auto *edit = new QLineEdit(DefaultGradeCaption(k), box);
-        edit->setObjectName(QStringLiteral("nianji%1").arg(k));
-        edit->setAccessibleName(QStringLiteral("第%1年级名称").arg(k));
+        QLineEdit *edit = NamedEdit(QStringLiteral("nianji%1").arg(k), QStringLiteral("第%1年级名称").arg(k), box);
+        edit->setText(DefaultGradeCaption(k));
         edit->setMaxLength(kTextLength);
         const int row = (k - 1) / 3;
         const int column = (k - 1) % 3 * 2;

@@ -1,16 +1,13 @@
 // TForm8 "删除操作" — delete a school with its records (type 1234).
 #pragma once
 
-#include <QDialog>
+#include "widgets/entrydialog.h"
 
-struct AppContext;
 class QLabel;
-class QLineEdit;
-class QPushButton;
 
 // TForm8, "删除操作": deletes a school with all its semester records once the user has
 // typed 1234.
-class TForm8 : public QDialog
+class TForm8 : public EntryDialog
 {
     Q_OBJECT
 
@@ -22,19 +19,13 @@ public:
 
     QLabel *question() const { return m_question; }
     QLineEdit *confirmation() const { return m_edit; }
-    QPushButton *deleteButton() const { return m_delete; }
-
-protected:
-    void showEvent(QShowEvent *event) override;
+    QPushButton *deleteButton() const { return m_button; }
 
 private:
-    void FormShow();
+    void FormShow() override;
     void BitBtn1Click();
 
-    AppContext &m_context;
     QLabel *m_question;
-    QLineEdit *m_edit;
-    QPushButton *m_delete;
     int m_babyId = 0;
     QString m_name;
 };

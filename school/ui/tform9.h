@@ -1,15 +1,11 @@
 // TForm9 "奖状名称" — name of an award certificate.
 #pragma once
 
-#include <QDialog>
-
-struct AppContext;
-class QLineEdit;
-class QPushButton;
+#include "widgets/entrydialog.h"
 
 // TForm9, "奖状名称": asks for the name of an award certificate. Without a close button
 // (a new award must get a name) it ends only with a name; with one it can be cancelled.
-class TForm9 : public QDialog
+class TForm9 : public EntryDialog
 {
     Q_OBJECT
 
@@ -24,22 +20,18 @@ public:
     bool isClosable() const { return m_closable; }
 
     QLineEdit *nameEdit() const { return m_edit; }
-    QPushButton *okButton() const { return m_ok; }
+    QPushButton *okButton() const { return m_button; }
 
 public Q_SLOTS:
     void reject() override;
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void FormShow();
+    void FormShow() override;
     void RzBitBtn1Click();
 
-    AppContext &m_context;
-    QLineEdit *m_edit;
-    QPushButton *m_ok;
     QString m_awardName;
     QString m_current;
     bool m_closable = true;
