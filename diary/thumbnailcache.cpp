@@ -67,6 +67,23 @@ QStringList entryNames(const QString &folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
+// The paths in folder of the names this cache gives (ownName) whose entries are of type;
+// another entry of such a name goes (a link, not its target).
+QStringList ownEntries(const QString &folder, bool (*ownName)(const QString &), mode_t type)
+{
+    QStringList paths;
+    for (const QString &name : entryNames(folder)) {
+        if (!ownName(name))
+            continue;
+        const QString path = QDir(folder).filePath(name);
+        if (entryType(path) == type)
+            paths.append(path);
+        else
+            ::unlink(QFile::encodeName(path).constData());
+    }
+    return paths;
+}
+
 } // namespace
 
 QString ThumbnailCache::defaultFolder()
@@ -205,22 +222,8 @@ void ThumbnailCache::prune(qint64 maxBytes) const
     // name goes (the link, not its target), anything else is left alone.
     QList<Entry> entries;
     qint64 total = 0;
-    for (const QString &bucket : entryNames(m_folder)) {
-        const QString bucketPath = QDir(m_folder).filePath(bucket);
-        if (!isBucketName(bucket))
-            continue;
-        if (entryType(bucketPath) != S_IFDIR) {
-            ::unlink(QFile::encodeName(bucketPath).constData());
-            continue;
-        }
-        for (const QString &name : entryNames(bucketPath)) {
-            const QString path = QDir(bucketPath).filePath(name);
-            if (!isEntryName(name))
-                continue;
-            if (entryType(path) != S_IFREG) {
-                ::unlink(QFile::encodeName(path).constData());
-                continue;
-            }
+    for (const QString &bucketPath : ownEntries(m_folder, isBucketName, S_IFDIR)) {
+        for (const QString &path : ownEntries(bucketPath, isEntryName, S_IFREG)) {
             const QFileInfo info(path);
             entries.append({path, info.size(), info.lastModified()});
             total += info.size();

@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
+#include <vector>
 
 struct AppContext;
 class DataGrid;
@@ -59,6 +61,16 @@ protected:
     virtual void babySelected() = 0;
     /// Whether the selector lists a baby; says "请先填写宝宝信息！" when it lists none.
     bool babyListed();
+    /// Makes a window of the page's own (an entry window): a window of its own, outside
+    /// the main window's tree of controls, that lives as long as the page.
+    template <class Window, class... Args>
+    Window *makeWindow(Args &&...args)
+    {
+        auto window = std::make_unique<Window>(std::forward<Args>(args)...);
+        Window *made = window.get();
+        m_windows.push_back(std::move(window));
+        return made;
+    }
     /// Shows a window of the page's own (an entry window) in front.
     static void bringUp(QWidget *window);
 
@@ -72,4 +84,5 @@ private:
     QHBoxLayout *m_topBarLayout = nullptr;
     QComboBox *m_baby = nullptr;
     QList<DataGrid *> m_babyGrids;
+    std::vector<std::unique_ptr<QWidget>> m_windows;
 };

@@ -149,12 +149,11 @@ void DailyPhotoPage::buildMenu()
 void DailyPhotoPage::createDialogs()
 {
     auto baby = [this] { return babyId(); };
-    // Windows of their own, outside the main window's tree of controls.
-    m_form23 = std::make_unique<TForm23>(m_context, baby);
-    m_form24 = std::make_unique<TForm24>(m_context, baby);
-    connect(m_form23.get(), &TForm23::photoAdded, this,
+    m_form23 = makeWindow<TForm23>(m_context, baby);
+    m_form24 = makeWindow<TForm24>(m_context, baby);
+    connect(m_form23, &TForm23::photoAdded, this,
             Guarded([this](const QDate &day) { photoAdded(day); }));
-    connect(m_form24.get(), &TForm24::dateChanged, this,
+    connect(m_form24, &TForm24::dateChanged, this,
             Guarded([this](const QDate &from, const QDate &to) { photoRedated(from, to); }));
 }
 
@@ -464,7 +463,7 @@ void DailyPhotoPage::prefetched(quint64 ticket, const QImage &image, const QStri
 void DailyPhotoPage::N28Click()
 {
     if (babyListed())
-        bringUp(m_form23.get());
+        bringUp(m_form23);
 }
 
 void DailyPhotoPage::photoAdded(const QDate &day)

@@ -57,8 +57,8 @@ public:
     QTabBar *dayStrip() const { return m_days; }
     TransitionView *pictureArea() const { return m_PicShow; }
     QMenu *menu() const { return m_menu; }
-    TForm23 *addDialog() const { return m_form23.get(); }
-    TForm24 *dateDialog() const { return m_form24.get(); }
+    TForm23 *addDialog() const { return m_form23; }
+    TForm24 *dateDialog() const { return m_form24; }
     /// The decoder that reads the slide show's next photo.
     PictureDecoder *decoder() const { return m_decoder; }
 
@@ -122,8 +122,8 @@ private:
     QMenu *m_menu = nullptr; // PopupMenu6
     std::unique_ptr<TickSource> m_Timer4;
     PictureDecoder *m_decoder = nullptr;
-    std::unique_ptr<TForm23> m_form23;
-    std::unique_ptr<TForm24> m_form24;
+    TForm23 *m_form23 = nullptr;
+    TForm24 *m_form24 = nullptr;
 
     bool m_playing = false;
     // The next day's photo, read during the hold.

@@ -1,23 +1,20 @@
 #pragma once
 
-#include <QDialog>
+#include "widgets/datedentrydialog.h"
 
 #include <functional>
 
-struct AppContext;
-class QDateEdit;
 class QFormLayout;
 class QPushButton;
 
 // What the add and change-date dialogs of the daily photo share: a modal window (the
 // page cannot change its baby underneath it) holding labelled rows that end with the
 // date picker DateTimePicker1, and "确定" below them.
-class PhotoDateDialog : public QDialog
+class PhotoDateDialog : public DatedEntryDialog
 {
     Q_OBJECT
 
 public:
-    QDateEdit *datePicker() const { return m_DateTimePicker1; }
     QPushButton *okButton() const { return m_RzBitBtn1; }
 
 protected:
@@ -31,11 +28,9 @@ protected:
     /// "确定".
     virtual void RzBitBtn1Click() = 0;
 
-    AppContext &m_context;
     std::function<int()> m_babyId;
 
 private:
-    QDateEdit *m_DateTimePicker1;
     QPushButton *m_RzBitBtn1;
     QFormLayout *m_form;
 };

@@ -5,7 +5,7 @@
 #include "widgets/appcontext.h"
 #include "widgets/uistate.h"
 
-#include <QDateEdit>
+#include <QDateTimeEdit>
 
 TForm23::TForm23(AppContext &context, std::function<int()> babyId)
     : PhotoDateDialog(context, std::move(babyId), QStringLiteral("Form23"), QStringLiteral("添加图片"))

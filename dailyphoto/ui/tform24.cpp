@@ -4,7 +4,7 @@
 #include "dailyphoto/dailyphotos.h"
 #include "widgets/appcontext.h"
 
-#include <QDateEdit>
+#include <QDateTimeEdit>
 #include <QLineEdit>
 
 #include <utility>

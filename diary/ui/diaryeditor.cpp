@@ -94,13 +94,7 @@ QAction *DiaryEditor::addAction(const char *name, const char *button, DiaryIcon 
 
 QToolButton *DiaryEditor::addButton(const char *name, DiaryIcon icon, const QString &hint)
 {
-    auto *button = new QToolButton(m_bar1);
-    button->setObjectName(QLatin1String(name));
-    button->setIcon(DiaryIconFor(icon));
-    button->setToolTip(hint);
-    button->setAccessibleName(hint);
-    button->setAutoRaise(true);
-    m_bar1->addWidget(button);
+    QToolButton *button = DiaryCommandButton(m_bar1, name, icon, hint);
     m_commands.append(button);
     return button;
 }

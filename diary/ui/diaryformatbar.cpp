@@ -16,7 +16,16 @@
 
 namespace {
 
-QToolButton *commandButton(QToolBar *bar, const char *name, DiaryIcon icon, const QString &hint)
+class ToolTipEater : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *, QEvent *event) override { return event->type() == QEvent::ToolTip; }
+};
+
+} // namespace
+
+QToolButton *DiaryCommandButton(QToolBar *bar, const char *name, DiaryIcon icon, const QString &hint)
 {
     auto *button = new QToolButton(bar);
     button->setObjectName(QLatin1String(name));
@@ -27,15 +36,6 @@ QToolButton *commandButton(QToolBar *bar, const char *name, DiaryIcon icon, cons
     bar->addWidget(button);
     return button;
 }
-
-class ToolTipEater : public QObject
-{
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject *, QEvent *event) override { return event->type() == QEvent::ToolTip; }
-};
-
-} // namespace
 
 void WithoutToolTip(QWidget *button, const QString &spoken)
 {
@@ -58,8 +58,8 @@ DiaryFormatBar::DiaryFormatBar(DiaryTextEdit *edit, ColorChooser *colours, QWidg
     m_underline = addToggle(actionScope, "RichEditUnderline1", "BtnUnderline", DiaryIcon::Underline,
                             QStringLiteral("&Underline"), QStringLiteral("Underline"), QStringLiteral("下划线"),
                             QKeySequence(Qt::CTRL | Qt::Key_U));
-    QToolButton *fontColour = commandButton(this, "RzToolButton2", DiaryIcon::FontColour, QStringLiteral("字体颜色"));
-    QToolButton *backColour = commandButton(this, "RzToolButton3", DiaryIcon::BackColour, QStringLiteral("背景颜色"));
+    QToolButton *fontColour = DiaryCommandButton(this, "RzToolButton2", DiaryIcon::FontColour, QStringLiteral("字体颜色"));
+    QToolButton *backColour = DiaryCommandButton(this, "RzToolButton3", DiaryIcon::BackColour, QStringLiteral("背景颜色"));
     m_colourButtons = {fontColour, backColour};
     m_left = addToggle(actionScope, "RichEditAlignLeft1", "BtnLeftJustify", DiaryIcon::AlignLeft,
                        QStringLiteral("Align &Left"), QStringLiteral("Align Left|Aligns text at the left indent"), QStringLiteral("左对齐"));

@@ -9,15 +9,18 @@ class DiaryTextEdit;
 class QFontComboBox;
 class QLineEdit;
 class QSpinBox;
+class QToolButton;
+
+/// A tool button of the bar's look: an icon, hint as its tooltip and spoken name.
+QToolButton *DiaryCommandButton(QToolBar *bar, const char *name, DiaryIcon icon, const QString &hint);
+/// The tool button of an action that has no hint of its own shows no tooltip (not the
+/// action's caption); spoken is what screen readers call it.
+void WithoutToolTip(QWidget *button, const QString &spoken);
 
 // RzToolbar2 of the diary editors: font, size, bold, italic, underline, text and
 // background colour, alignment, bullets, superscript and subscript. Character commands
 // act on CurrentTextAttributes of the editor, paragraph commands on the paragraphs of
 // the caret or the selection; the pressed states follow the text at the caret.
-/// The tool button of an action that has no hint of its own shows no tooltip (not the
-/// action's caption); spoken is what screen readers call it.
-void WithoutToolTip(QWidget *button, const QString &spoken);
-
 class DiaryFormatBar : public QToolBar
 {
     Q_OBJECT

@@ -16,30 +16,24 @@ QPixmap canvas(int width, int height)
     return pixmap;
 }
 
-QString glyphOf(ThemeSubPage::Kind kind)
+// The mark of a sub-page on its switch and its flag: a glyph in the sub-page's colour.
+struct KindMark
 {
-    switch (kind) {
-    case ThemeSubPage::Kind::Pictures:
-        return QStringLiteral("图");
-    case ThemeSubPage::Kind::Videos:
-        return QStringLiteral("视");
-    case ThemeSubPage::Kind::Diary:
-        break;
-    }
-    return QStringLiteral("记");
-}
+    QString glyph;
+    QColor colour;
+};
 
-QColor colourOf(ThemeSubPage::Kind kind)
+KindMark markOf(ThemeSubPage::Kind kind)
 {
     switch (kind) {
     case ThemeSubPage::Kind::Pictures:
-        return QColor(46, 139, 87);
+        return {QStringLiteral("图"), QColor(46, 139, 87)};
     case ThemeSubPage::Kind::Videos:
-        return QColor(30, 110, 200);
+        return {QStringLiteral("视"), QColor(30, 110, 200)};
     case ThemeSubPage::Kind::Diary:
         break;
     }
-    return QColor(230, 126, 34);
+    return {QStringLiteral("记"), QColor(230, 126, 34)};
 }
 
 } // namespace
@@ -117,13 +111,15 @@ QPixmap video()
 
 QList<QIcon> flagIcons(ThemeSubPage::Kind kind)
 {
-    return {Icons::glyph(glyphOf(kind), QColor(215, 215, 215), QColor(150, 150, 150)),
-            Icons::glyph(glyphOf(kind), colourOf(kind))};
+    const KindMark mark = markOf(kind);
+    return {Icons::glyph(mark.glyph, QColor(215, 215, 215), QColor(150, 150, 150)),
+            Icons::glyph(mark.glyph, mark.colour)};
 }
 
 QIcon switchIcon(ThemeSubPage::Kind kind)
 {
-    return Icons::glyph(glyphOf(kind), colourOf(kind));
+    const KindMark mark = markOf(kind);
+    return Icons::glyph(mark.glyph, mark.colour);
 }
 
 } // namespace DiaryPictures

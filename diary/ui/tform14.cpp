@@ -16,12 +16,6 @@ TForm14::TForm14(AppContext &context)
     connect(saveButton(), &QPushButton::clicked, this, Guarded(this, &TForm14::RzBitBtn1Click));
 }
 
-void TForm14::showEvent(QShowEvent *event)
-{
-    ThemeDialog::showEvent(event);
-    FormShow();
-}
-
 void TForm14::FormShow()
 {
     titleEdit()->clear();

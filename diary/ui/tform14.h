@@ -17,10 +17,7 @@ Q_SIGNALS:
     /// A theme was created; id is its key.
     void themeCreated(int id);
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
-    void FormShow();
+    void FormShow() override;
     void RzBitBtn1Click();
 };

@@ -17,12 +17,6 @@ TForm16::TForm16(AppContext &context)
     connect(saveButton(), &QPushButton::clicked, this, Guarded(this, &TForm16::RzBitBtn1Click));
 }
 
-void TForm16::showEvent(QShowEvent *event)
-{
-    ThemeDialog::showEvent(event);
-    FormShow();
-}
-
 void TForm16::FormShow()
 {
     reloadCategories(false);

@@ -17,11 +17,8 @@ Q_SIGNALS:
     /// The theme id was changed; shows is its new display text.
     void themeModified(int id, const QString &shows);
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
-    void FormShow();
+    void FormShow() override;
     void RzBitBtn1Click();
     bool themeListed() const;
 

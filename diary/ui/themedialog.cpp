@@ -1,10 +1,8 @@
 #include "diary/ui/themedialog.h"
 
-#include "base/dateformats.h"
 #include "diary/categories.h"
 #include "diary/themes.h"
 #include "widgets/appcontext.h"
-#include "widgets/fixeddialog.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -13,7 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 QGroupBox *group(const QString &title, QWidget *parent)
@@ -25,21 +22,12 @@ QGroupBox *group(const QString &title, QWidget *parent)
 } // namespace
 
 ThemeDialog::ThemeDialog(AppContext &context, const QString &objectName, const QString &caption)
-    : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
-    , m_context(context)
-    , m_date(new QDateTimeEdit(this))
+    : DatedEntryDialog(context, Picker::DateAndTime, objectName, caption)
     , m_category(new QComboBox(this))
     , m_editCategories(new QToolButton(this))
     , m_title(new QLineEdit(this))
-    , m_save(new QPushButton(QStringLiteral("保存"), this))
+    , m_save(newButton(QStringLiteral("保存")))
 {
-    setObjectName(objectName);
-    setWindowTitle(caption);
-    setWindowModality(Qt::ApplicationModal);
-    m_date->setObjectName(QStringLiteral("DateTimePicker1"));
-    m_date->setCalendarPopup(true);
-    // The picker holds a date and time; the date is what the user sees and picks.
-    m_date->setDisplayFormat(DateFormats::shortDate());
     m_category->setObjectName(QStringLiteral("ComboBox1"));
     m_category->setEditable(true);
     m_category->setInsertPolicy(QComboBox::NoInsert);
@@ -48,11 +36,9 @@ ThemeDialog::ThemeDialog(AppContext &context, const QString &objectName, const Q
     m_editCategories->setText(QStringLiteral("编辑分类"));
     m_title->setObjectName(QStringLiteral("Edit1"));
     m_title->setMinimumWidth(320);
-    m_save->setObjectName(QStringLiteral("RzBitBtn1"));
-    m_save->setAutoDefault(false);
 
     QGroupBox *dateGroup = group(QStringLiteral("日期"), this);
-    dateGroup->layout()->addWidget(m_date);
+    dateGroup->layout()->addWidget(datePicker());
     QGroupBox *categoryGroup = group(QStringLiteral("分类"), this);
     categoryGroup->layout()->addWidget(m_category);
     categoryGroup->layout()->addWidget(m_editCategories);
@@ -61,11 +47,7 @@ ThemeDialog::ThemeDialog(AppContext &context, const QString &objectName, const Q
     auto *top = new QHBoxLayout;
     top->addWidget(dateGroup);
     top->addWidget(categoryGroup, 1);
-    auto *layout = new QVBoxLayout(this);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addLayout(top);
-    layout->addWidget(titleGroup);
-    layout->addLayout(ButtonRow({m_save}));
+    layOut({top, titleGroup}, m_save);
     connect(m_editCategories, &QToolButton::clicked, this, [this] { Q_EMIT categoriesRequested(this); });
 }
 

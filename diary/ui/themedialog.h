@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QDialog>
+#include "widgets/datedentrydialog.h"
 
-struct AppContext;
 class QComboBox;
-class QDateTimeEdit;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
@@ -12,12 +10,11 @@ class QToolButton;
 // What the new-theme and modify-theme dialogs share: the date in "日期", the category
 // in "分类" with "编辑分类", the title in "标题" and "保存"; the category list kept in
 // step with the category dialog; the checks of the texts before a theme is written.
-class ThemeDialog : public QDialog
+class ThemeDialog : public DatedEntryDialog
 {
     Q_OBJECT
 
 public:
-    QDateTimeEdit *datePicker() const { return m_date; }
     QComboBox *categoryBox() const { return m_category; }
     QLineEdit *titleEdit() const { return m_title; }
     QPushButton *saveButton() const { return m_save; }
@@ -44,10 +41,7 @@ protected:
     /// why they cannot be saved.
     bool checkedTexts(QString *title, QString *category);
 
-    AppContext &m_context;
-
 private:
-    QDateTimeEdit *m_date;
     QComboBox *m_category;
     QToolButton *m_editCategories;
     QLineEdit *m_title;

@@ -42,6 +42,14 @@ QString failureLines(const QList<Media::CopyFailure> &failures)
     return nameLines(lines);
 }
 
+// What a cancel left undone, for a copy whose verb is "添加" or "复制".
+QString cancelledLine(const QString &verb, const Media::CopyReport &report, const QString &measure,
+                      const QString &noun)
+{
+    return QStringLiteral("%1已取消：已%1 %2 %3%4，其余 %5 %3%4没有%1")
+        .arg(verb, QString::number(report.copied.size()), measure, noun, QString::number(report.notCopied.size()));
+}
+
 } // namespace
 
 ThemeMediaPage::ThemeMediaPage(Kind kind, Texts texts, AppContext &context, Shell &shell, QWidget *parent)
@@ -299,10 +307,7 @@ void ThemeMediaPage::copiedIn(int themeId, const QString &folder, const QStringL
     if (!report.failed.isEmpty())
         sections.append(QStringLiteral("以下%1没有添加成功：\n").arg(m_texts.noun) + failureLines(report.failed));
     if (report.cancelled)
-        sections.append(QStringLiteral("添加已取消：已添加 %1 %2%3，其余 %4 %2%3没有添加")
-                            .arg(report.copied.size())
-                            .arg(m_texts.measure, m_texts.noun)
-                            .arg(report.notCopied.size()));
+        sections.append(cancelledLine(QStringLiteral("添加"), report, m_texts.measure, m_texts.noun));
     if (!sections.isEmpty())
         prompter.show(m_shell.window(), sections.join(QStringLiteral("\n\n")),
                       report.failed.isEmpty() ? Prompter::Icon::Information : Prompter::Icon::Error);
@@ -387,10 +392,7 @@ void ThemeMediaPage::copiedOut(const QString &target, const Media::CopyReport &r
     if (!report.failed.isEmpty())
         sections.append(QStringLiteral("以下%1复制失败：\n").arg(m_texts.noun) + failureLines(report.failed));
     if (report.cancelled)
-        sections.append(QStringLiteral("复制已取消：已复制 %1 %2%3，其余 %4 %2%3没有复制")
-                            .arg(report.copied.size())
-                            .arg(m_texts.measure, m_texts.noun)
-                            .arg(report.notCopied.size()));
+        sections.append(cancelledLine(QStringLiteral("复制"), report, m_texts.measure, m_texts.noun));
     if (!sections.isEmpty())
         prompter.show(m_shell.window(),
                       QStringLiteral("已复制 %1 %2%3。\n\n").arg(report.copied.size()).arg(m_texts.measure, m_texts.noun)

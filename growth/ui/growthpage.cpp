@@ -129,8 +129,6 @@ GrowthPage::GrowthPage(AppContext &context, Shell &shell, QWidget *parent)
     layOutPage()->addWidget(m_tabs, 1);
 }
 
-GrowthPage::~GrowthPage() = default;
-
 void GrowthPage::setUpGrid(SubPage &s)
 {
     const KindLayout &l = layoutOf(s.kind);
@@ -203,13 +201,12 @@ void GrowthPage::buildTopBar()
 void GrowthPage::setUpDialogs()
 {
     auto baby = [this] { return babyId(); };
-    // Windows of their own, outside the main window's tree of controls.
-    m_subs[0].dialog = std::make_unique<TForm25>(m_context, baby);
-    m_subs[1].dialog = std::make_unique<TForm26>(m_context, baby);
-    m_subs[2].dialog = std::make_unique<TForm27>(m_context, baby);
-    m_subs[3].dialog = std::make_unique<TForm28>(m_context, baby);
+    m_subs[0].dialog = makeWindow<TForm25>(m_context, baby);
+    m_subs[1].dialog = makeWindow<TForm26>(m_context, baby);
+    m_subs[2].dialog = makeWindow<TForm27>(m_context, baby);
+    m_subs[3].dialog = makeWindow<TForm28>(m_context, baby);
     for (const SubPage &s : m_subs) {
-        connect(s.dialog.get(), &GrowthEntryDialog::recordSaved, this, Guarded([this, &s] { recordSaved(s); }));
+        connect(s.dialog, &GrowthEntryDialog::recordSaved, this, Guarded([this, &s] { recordSaved(s); }));
     }
     connect(m_plan, &VaccinePlanView::recordRequested, this, Guarded([this](const QString &vaccine, const QDate &date) {
                 openPlannedDose(vaccine, date);
@@ -282,12 +279,12 @@ void GrowthPage::czComboBox24Select()
 void GrowthPage::SpeedButton19Click()
 {
     if (babyListed())
-        bringUp(sub(shownKind()).dialog.get());
+        bringUp(sub(shownKind()).dialog);
 }
 
 void GrowthPage::openPlannedDose(const QString &vaccine, const QDate &date)
 {
-    auto *dialog = static_cast<TForm25 *>(sub(GrowthKind::Vaccinations).dialog.get());
+    auto *dialog = static_cast<TForm25 *>(sub(GrowthKind::Vaccinations).dialog);
     dialog->prefill(vaccine, date);
     bringUp(dialog);
 }

@@ -3,8 +3,6 @@
 #include "growth/growthrecords.h"
 #include "widgets/babyrecordpage.h"
 
-#include <memory>
-
 class DataGrid;
 class Dataset;
 class GrowthChartView;
@@ -26,7 +24,6 @@ class GrowthPage : public BabyRecordPage
 
 public:
     GrowthPage(AppContext &context, Shell &shell, QWidget *parent = nullptr);
-    ~GrowthPage() override;
 
     void pageShown() override { tsNev7Show(); }
 
@@ -35,7 +32,7 @@ public:
 
     DataGrid *grid(GrowthKind kind) const { return sub(kind).grid; }
     ModePair *modes(GrowthKind kind) const { return sub(kind).modes; }
-    GrowthEntryDialog *entryDialog(GrowthKind kind) const { return sub(kind).dialog.get(); }
+    GrowthEntryDialog *entryDialog(GrowthKind kind) const { return sub(kind).dialog; }
     GrowthChartView *heightChart() const { return m_heightChart; }
     GrowthChartView *weightChart() const { return m_weightChart; }
     /// "生长曲线" of the heights and of the weights; "免疫计划" of the vaccinations.
@@ -52,7 +49,7 @@ private:
         Dataset *records = nullptr;
         DataGrid *grid = nullptr;
         ModePair *modes = nullptr;
-        std::unique_ptr<GrowthEntryDialog> dialog;
+        GrowthEntryDialog *dialog = nullptr;
         GrowthChartView *chart = nullptr; // heights and weights only
         PercentileChartView *curves = nullptr; // heights and weights only
     };

@@ -7,23 +7,16 @@
 #include "widgets/appcontext.h"
 #include "widgets/babyselector.h"
 
-#include <QDateEdit>
+#include <QDateTimeEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
 TForm11::TForm11(AppContext &context, std::function<int()> babyId)
-    : SayingDialog(context, QStringLiteral("童人童语录入"))
+    : SayingDialog(context, QStringLiteral("Form11"), QStringLiteral("童人童语录入"))
     , m_babyId(std::move(babyId))
 {
-    setObjectName(QStringLiteral("Form11"));
     datePicker()->setDate(appClock().today()); // FormCreate: later entries keep the chosen date
     connect(saveButton(), &QPushButton::clicked, this, Guarded(this, &TForm11::RzBitBtn1Click));
-}
-
-void TForm11::showEvent(QShowEvent *event)
-{
-    SayingDialog::showEvent(event);
-    FormShow();
 }
 
 void TForm11::FormShow()

@@ -18,11 +18,8 @@ Q_SIGNALS:
     /// A saying was added to tongrentongyu.
     void sayingSaved();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
-    void FormShow();
+    void FormShow() override;
     void RzBitBtn1Click();
 
     std::function<int()> m_babyId;

@@ -4,21 +4,14 @@
 #include "storage/datamodule.h"
 #include "widgets/appcontext.h"
 
-#include <QDateEdit>
+#include <QDateTimeEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
 TForm12::TForm12(AppContext &context)
-    : SayingDialog(context, QStringLiteral("童人童语修改"))
+    : SayingDialog(context, QStringLiteral("Form12"), QStringLiteral("童人童语修改"))
 {
-    setObjectName(QStringLiteral("Form12"));
     connect(saveButton(), &QPushButton::clicked, this, Guarded(this, &TForm12::RzBitBtn1Click));
-}
-
-void TForm12::showEvent(QShowEvent *event)
-{
-    SayingDialog::showEvent(event);
-    FormShow();
 }
 
 void TForm12::FormShow()

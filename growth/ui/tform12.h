@@ -12,10 +12,7 @@ class TForm12 : public SayingDialog
 public:
     TForm12(AppContext &context);
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
-    void FormShow();
+    void FormShow() override;
     void RzBitBtn1Click();
 };

@@ -58,13 +58,10 @@ WordsPage::WordsPage(AppContext &context, Shell &shell, QWidget *parent)
     layout->addWidget(m_grid, 1);
     layout->addWidget(pageBar);
 
-    // Windows of their own, outside the main window's tree of controls.
-    m_form11 = std::make_unique<TForm11>(context, [this] { return babyId(); });
-    m_form12 = std::make_unique<TForm12>(context);
-    connect(m_form11.get(), &TForm11::sayingSaved, this, Guarded(this, &WordsPage::sayingSaved));
+    m_form11 = makeWindow<TForm11>(context, [this] { return babyId(); });
+    m_form12 = makeWindow<TForm12>(context);
+    connect(m_form11, &TForm11::sayingSaved, this, Guarded(this, &WordsPage::sayingSaved));
 }
-
-WordsPage::~WordsPage() = default;
 
 void WordsPage::buildTopBar()
 {

@@ -2,8 +2,6 @@
 
 #include "widgets/babyrecordpage.h"
 
-#include <memory>
-
 class DataGrid;
 class QComboBox;
 class QLabel;
@@ -20,7 +18,6 @@ class WordsPage : public BabyRecordPage
 
 public:
     WordsPage(AppContext &context, Shell &shell, QWidget *parent = nullptr);
-    ~WordsPage() override;
 
     void pageShown() override { tsNev8Show(); }
 
@@ -29,8 +26,8 @@ public:
     void LoadWordsPage();
 
     DataGrid *grid() const { return m_grid; }
-    TForm11 *entryDialog() const { return m_form11.get(); }
-    TForm12 *changeDialog() const { return m_form12.get(); }
+    TForm11 *entryDialog() const { return m_form11; }
+    TForm12 *changeDialog() const { return m_form12; }
 
 private:
     void buildTopBar();
@@ -53,6 +50,6 @@ private:
     QLabel *m_pageNumber = nullptr;    // RzPanel213
     QLabel *m_pageCount = nullptr;     // RzPanel215
     DataGrid *m_grid = nullptr;        // DBGridEh4
-    std::unique_ptr<TForm11> m_form11;
-    std::unique_ptr<TForm12> m_form12;
+    TForm11 *m_form11 = nullptr;
+    TForm12 *m_form12 = nullptr;
 };

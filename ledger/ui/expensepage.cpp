@@ -65,15 +65,13 @@ ExpensePage::ExpensePage(AppContext &context, Shell &shell, QWidget *parent)
     buildTopBar();
     layOutPage()->addWidget(body, 1);
 
-    m_form3 = std::make_unique<TForm3>(context, [this] { return babyId(); });
-    m_form5 = std::make_unique<TForm5>(context);
-    connect(m_form3.get(), &TForm3::entrySaved, this,
+    m_form3 = makeWindow<TForm3>(context, [this] { return babyId(); });
+    m_form5 = makeWindow<TForm5>(context);
+    connect(m_form3, &TForm3::entrySaved, this,
             Guarded([this](qint64 id, const QDate &date) { expenseAdded(id, date); }));
-    connect(m_form3.get(), &TForm3::closed, this, Guarded(this, &ExpensePage::FillProjectFilter));
+    connect(m_form3, &TForm3::closed, this, Guarded(this, &ExpensePage::FillProjectFilter));
     connect(m_search, &ExpenseSearchPanel::searchRequested, this, Guarded(this, &ExpensePage::RzBitBtn1Click));
 }
-
-ExpensePage::~ExpensePage() = default;
 
 void ExpensePage::setUpGrid()
 {
@@ -229,7 +227,7 @@ void ExpensePage::RefreshFigures(int fallbackYear)
 void ExpensePage::SpeedButton7Click()
 {
     if (babyListed())
-        bringUp(m_form3.get());
+        bringUp(m_form3);
 }
 
 void ExpensePage::SpeedButton6Click()
@@ -256,7 +254,7 @@ void ExpensePage::SpeedButton3Click()
 
 void ExpensePage::DBGridEh2Columns3EditButtonClick()
 {
-    PlacePickList(m_form5.get(), m_grid);
+    PlacePickList(m_form5, m_grid);
 }
 
 void ExpensePage::expenseAdded(qint64 id, const QDate &date)

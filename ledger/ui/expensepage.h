@@ -2,8 +2,6 @@
 
 #include "ledger/ui/ledgerpage.h"
 
-#include <memory>
-
 class DataGrid;
 class ExpenseChartsPanel;
 class ExpenseSearchPanel;
@@ -24,7 +22,6 @@ class ExpensePage : public LedgerPage
 
 public:
     ExpensePage(AppContext &context, Shell &shell, QWidget *parent = nullptr);
-    ~ExpensePage() override;
 
     void pageShown() override { tsNev3Show(); }
 
@@ -67,6 +64,6 @@ private:
     QFrame *m_banner = nullptr; // RzPanel116
     ExpenseSearchPanel *m_search = nullptr;
     ExpenseChartsPanel *m_charts = nullptr;
-    std::unique_ptr<TForm3> m_form3;
-    std::unique_ptr<TForm5> m_form5;
+    TForm3 *m_form3 = nullptr;
+    TForm5 *m_form5 = nullptr;
 };

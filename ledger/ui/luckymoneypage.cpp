@@ -39,11 +39,9 @@ LuckyMoneyPage::LuckyMoneyPage(AppContext &context, Shell &shell, QWidget *paren
     buildTopBar();
     layOutPage()->addWidget(body, 1);
 
-    m_form6 = std::make_unique<TForm6>(context, [this] { return babyId(); });
-    connect(m_form6.get(), &TForm6::entrySaved, this, Guarded([this](qint64 id, const QDate &) { giftAdded(id); }));
+    m_form6 = makeWindow<TForm6>(context, [this] { return babyId(); });
+    connect(m_form6, &TForm6::entrySaved, this, Guarded([this](qint64 id, const QDate &) { giftAdded(id); }));
 }
-
-LuckyMoneyPage::~LuckyMoneyPage() = default;
 
 void LuckyMoneyPage::setUpGrid()
 {
@@ -171,7 +169,7 @@ void LuckyMoneyPage::RzComboBox19Select()
 void LuckyMoneyPage::SpeedButton10Click()
 {
     if (babyListed())
-        bringUp(m_form6.get());
+        bringUp(m_form6);
 }
 
 void LuckyMoneyPage::SpeedButton9Click()

@@ -2,8 +2,6 @@
 
 #include "ledger/ui/ledgerpage.h"
 
-#include <memory>
-
 class BarChartView;
 class DataGrid;
 class GridFooter;
@@ -22,7 +20,6 @@ class LuckyMoneyPage : public LedgerPage
 
 public:
     LuckyMoneyPage(AppContext &context, Shell &shell, QWidget *parent = nullptr);
-    ~LuckyMoneyPage() override;
 
     void pageShown() override { tsNev4Show(); }
 
@@ -58,5 +55,5 @@ private:
     ModePair *m_modes = nullptr;
     BarChartView *m_chart = nullptr; // Chart4
     QLabel *m_chartTotal = nullptr;  // RzPanel127
-    std::unique_ptr<TForm6> m_form6;
+    TForm6 *m_form6 = nullptr;
 };
