@@ -34,13 +34,17 @@ QString babyName(int id)
 }
 
 // The bench database has expenses for xmid 1..10; the page needs the babies themselves.
-void addBabiesOnce(TDM &dm)
+bool hasBabies(TDM &dm)
 {
     const QueryLease common = dm.borrowCommon();
     common->setSql(QStringLiteral("select count(*) as n from bb"));
     common->open();
-    const bool empty = common->integer(QStringLiteral("n")) == 0;
-    if (!empty)
+    return common->integer(QStringLiteral("n")) > 0;
+}
+
+void addBabiesOnce(TDM &dm)
+{
+    if (hasBabies(dm))
         return;
     for (int id = 1; id <= BenchData::kBabies; ++id)
         dm.RunSql(QStringLiteral("insert into bb (id, xingming) values (?, ?)"), {id, babyName(id)});
