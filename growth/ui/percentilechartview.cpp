@@ -280,8 +280,11 @@ void PercentileChartView::showNotice(const GrowthCurves &curves)
         if (p.kind == CurvePoint::Kind::Implausible)
             wrong.append(QStringLiteral("%1 %2（%3）")
                              .arg(DateFormats::formatShortDate(p.date), QString::number(p.value), p.problem));
-        older = older || p.kind == CurvePoint::Kind::OutsideAges;
+        older = older || (p.kind == CurvePoint::Kind::OutsideAges && p.problem.isEmpty());
     }
+    if (curves.corrected)
+        lines.append(QStringLiteral("按矫正月龄：宝宝早产，两岁前的测量按矫正月龄（实际年龄减去早出生的周数）画出，"
+                                    "实际年龄见各点的提示。可在“宝宝第一次”页为这个宝宝关闭矫正月龄。"));
     if (!wrong.isEmpty())
         lines.append(QStringLiteral("以下测量数值不合理，已用红色三角标出，没有画入曲线，请在列表中核对：")
                      + wrong.join(QStringLiteral("；")));
