@@ -4,7 +4,6 @@
 #include "growth/vaccineplan.h"
 #include "widgets/appcontext.h"
 
-#include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,7 +11,6 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 #include <QPainter>
-#include <QPushButton>
 
 HomePage::HomePage(AppContext &context, QWidget *parent)
     : RecordPage(parent)
@@ -108,20 +106,4 @@ void HomePage::paintEvent(QPaintEvent *)
     p.setPen(QColor(120, 40, 60));
     p.drawText(rect().adjusted(0, height() / 2, 0, 0), Qt::AlignHCenter | Qt::AlignTop,
                QStringLiteral("记录宝宝成长的每一天"));
-}
-
-FirstTimesPage::FirstTimesPage(QWidget *parent)
-    : RecordPage(parent)
-{
-    auto *layout = new QHBoxLayout(this);
-    auto *selector = new QComboBox(this);
-    selector->setObjectName(QStringLiteral("RzComboBox5"));
-    selector->setAccessibleName(QStringLiteral("宝宝"));
-    layout->addWidget(selector);
-    for (const auto &[name, caption] : {std::pair{"RzBitBtn31", "新增"}, {"RzBitBtn32", "删除"}, {"RzBitBtn33", "保存"}}) {
-        auto *button = new QPushButton(QString::fromUtf8(caption), this);
-        button->setObjectName(QLatin1String(name));
-        layout->addWidget(button);
-    }
-    layout->addStretch();
 }

@@ -34,13 +34,3 @@ private:
     QWidget *m_panel;
     QListWidget *m_list;
 };
-
-// The page "BB第一次": a baby selector and three buttons that do nothing yet; its
-// navigation panel is hidden.
-class FirstTimesPage : public RecordPage
-{
-    Q_OBJECT
-
-public:
-    explicit FirstTimesPage(QWidget *parent = nullptr);
-};

@@ -91,7 +91,7 @@ private Q_SLOTS:
         QCOMPARE(f.form().windowTitle(), QStringLiteral("Pipalu"));
         QCOMPARE(f.form().currentPageName(), QStringLiteral("tsNev10"));
         QVERIFY(looksSelected(f.panel("nev1")));
-        QVERIFY(f.panel("nev6")->isHidden());
+        QVERIFY(!f.panel("nev6")->isHidden());
         QCOMPARE(f.form().findChild<QLabel *>(QStringLiteral("RzStatusPane5"))->text(), QStringLiteral("版本v5.2"));
         f.form().show();
         QTRY_COMPARE(f.hookCalls, QStringList{QStringLiteral("login:tsNev10")});
