@@ -182,6 +182,8 @@ QList<FirstRecord> ReadFirsts(TDM &dm, int babyId)
 QList<BabyLastFirst> LastFirstOfEachBaby(TDM &dm)
 {
     QList<BabyLastFirst> list;
+    if (!dm.isConnected())
+        return list;
     for (const auto &[id, name] : dm.Babies()) {
         const QList<FirstRecord> records = ReadFirsts(dm, id);
         if (!records.isEmpty())

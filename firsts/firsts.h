@@ -43,7 +43,7 @@ QString FirstRecordProblem(const FirstRecord &record);
 /// The baby's firsts in date order (the day, then the time, then as entered).
 QList<FirstRecord> ReadFirsts(TDM &dm, int babyId);
 /// The newest first (by its day) of each baby that has one, with the baby's name, in the
-/// order of the babies.
+/// order of the babies; none without a connection.
 struct BabyLastFirst
 {
     QString babyName;
