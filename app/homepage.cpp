@@ -1,10 +1,12 @@
 #include "app/homepage.h"
 
 #include "base/clock.h"
+#include "base/dateformats.h"
+#include "firsts/firstsages.h"
+#include "profile/babyprofile.h"
 #include "growth/vaccineplan.h"
 #include "widgets/appcontext.h"
 
-#include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,13 +14,13 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 #include <QPainter>
-#include <QPushButton>
 
 HomePage::HomePage(AppContext &context, QWidget *parent)
     : RecordPage(parent)
     , m_context(context)
     , m_panel(new QFrame(this))
     , m_list(new QListWidget(m_panel))
+    , m_firsts(buildLastFirsts())
 {
     setObjectName(QStringLiteral("homePicture"));
     setAccessibleName(QStringLiteral("首页"));
@@ -47,23 +49,54 @@ HomePage::HomePage(AppContext &context, QWidget *parent)
     layout->addStretch();
     auto *column = new QVBoxLayout;
     column->addWidget(m_panel);
+    column->addWidget(m_firsts);
     column->addStretch();
     layout->addLayout(column);
 }
 
 void HomePage::pageShown()
 {
-    if (m_recordsShown)
+    if (m_recordsShown) {
         fillVaccineList();
+        fillLastFirsts();
+    }
 }
 
 void HomePage::setRecordsShown(bool shown)
 {
     m_recordsShown = shown;
-    if (shown)
+    if (shown) {
         fillVaccineList();
-    else
+        fillLastFirsts();
+    } else {
         m_panel->hide();
+        m_firsts->hide();
+    }
+}
+
+QLabel *HomePage::buildLastFirsts()
+{
+    auto *label = new QLabel(this);
+    label->setObjectName(QStringLiteral("homeLastFirsts"));
+    label->setStyleSheet(QStringLiteral("#homeLastFirsts { background: rgba(255, 255, 255, 225); color: #783c3c; "
+                                        "border: 1px solid #e0b0b8; border-radius: 6px; padding: 8px; }"));
+    label->setWordWrap(true);
+    label->setMaximumWidth(560);
+    label->hide();
+    return label;
+}
+
+void HomePage::fillLastFirsts()
+{
+    QStringList lines;
+    for (const BabyLastFirst &last : LastFirstOfEachBaby(m_context.dm)) {
+        const FirstAge age = AgeOnDay(ReadBabyFacts(m_context.dm, last.first.babyId), last.first.date);
+        const QString when = age.shown.isEmpty() ? DateFormats::formatShortDate(last.first.date)
+                                                 : DateFormats::formatShortDate(last.first.date) + QStringLiteral("，") + age.shown;
+        lines.append(QStringLiteral("%1：%2（%3）").arg(last.babyName.toHtmlEscaped(), last.first.what.toHtmlEscaped(), when));
+    }
+    m_firsts->setText(QStringLiteral("<b>宝宝第一次</b><br>") + lines.join(QStringLiteral("<br>")));
+    m_firsts->setVisible(!lines.isEmpty());
 }
 
 void HomePage::fillVaccineList()
@@ -108,20 +141,4 @@ void HomePage::paintEvent(QPaintEvent *)
     p.setPen(QColor(120, 40, 60));
     p.drawText(rect().adjusted(0, height() / 2, 0, 0), Qt::AlignHCenter | Qt::AlignTop,
                QStringLiteral("记录宝宝成长的每一天"));
-}
-
-FirstTimesPage::FirstTimesPage(QWidget *parent)
-    : RecordPage(parent)
-{
-    auto *layout = new QHBoxLayout(this);
-    auto *selector = new QComboBox(this);
-    selector->setObjectName(QStringLiteral("RzComboBox5"));
-    selector->setAccessibleName(QStringLiteral("宝宝"));
-    layout->addWidget(selector);
-    for (const auto &[name, caption] : {std::pair{"RzBitBtn31", "新增"}, {"RzBitBtn32", "删除"}, {"RzBitBtn33", "保存"}}) {
-        auto *button = new QPushButton(QString::fromUtf8(caption), this);
-        button->setObjectName(QLatin1String(name));
-        layout->addWidget(button);
-    }
-    layout->addStretch();
 }

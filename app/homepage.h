@@ -7,7 +7,8 @@ class QLabel;
 class QListWidget;
 
 // The home page "首页": one full-size picture, and over it the vaccinations due within
-// two weeks or overdue for each baby, so that a parent sees them at start. The list
+// two weeks or overdue for each baby, so that a parent sees them at start, and each
+// baby's last first. The list
 // stays hidden until the user has logged in: the page shows behind the login window.
 class HomePage : public RecordPage
 {
@@ -22,25 +23,20 @@ public:
 
     QWidget *vaccinePanel() const { return m_panel; }
     QListWidget *vaccineList() const { return m_list; }
+    /// The last first recorded for each baby.
+    QLabel *lastFirsts() const { return m_firsts; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     void fillVaccineList();
+    QLabel *buildLastFirsts();
+    void fillLastFirsts();
 
     AppContext &m_context;
     bool m_recordsShown = false;
     QWidget *m_panel;
     QListWidget *m_list;
-};
-
-// The page "BB第一次": a baby selector and three buttons that do nothing yet; its
-// navigation panel is hidden.
-class FirstTimesPage : public RecordPage
-{
-    Q_OBJECT
-
-public:
-    explicit FirstTimesPage(QWidget *parent = nullptr);
+    QLabel *m_firsts;
 };

@@ -3,6 +3,7 @@
 #include "app/homepage.h"
 #include "dailyphoto/ui/dailyphotopage.h"
 #include "diary/ui/diarypage.h"
+#include "firsts/ui/firstspage.h"
 #include "growth/ui/growthpage.h"
 #include "growth/ui/wordspage.h"
 #include "ledger/ui/expensepage.h"
@@ -31,8 +32,7 @@ QList<PageEntry> MainPages()
         {QStringLiteral("nev3"), QStringLiteral("成长消费 "), QStringLiteral("￥"), pageOf<ExpensePage>()},
         {QStringLiteral("nev4"), QStringLiteral("压岁钱  "), QStringLiteral("福"), pageOf<LuckyMoneyPage>()},
         {QStringLiteral("nev5"), QStringLiteral("入学记录 "), QStringLiteral("学"), pageOf<SchoolPage>()},
-        {QStringLiteral("nev6"), QStringLiteral("BB第一次 "), QStringLiteral("一"),
-         [](AppContext &, Shell &, QWidget *parent) -> RecordPage * { return new FirstTimesPage(parent); }},
+        {QStringLiteral("nev6"), QStringLiteral("BB第一次 "), QStringLiteral("一"), pageOf<FirstsPage>()},
         {QStringLiteral("nev7"), QStringLiteral("成长记录 "), QStringLiteral("长"), pageOf<GrowthPage>()},
         {QStringLiteral("nev8"), QStringLiteral("童人童语 "), QStringLiteral("语"), pageOf<WordsPage>()},
         {QStringLiteral("nev9"), QStringLiteral("每日一相 "), QStringLiteral("相"), pageOf<DailyPhotoPage>()},

@@ -203,8 +203,6 @@ QWidget *TForm1::buildHeader()
         m_nav.append(panel);
     }
     stripLayout->addStretch();
-    // BB第一次 has no behaviour yet: its panel stays hidden, so its page cannot be reached.
-    m_nav.at(5)->hide();
     setSelectedLook(m_nav.at(0)); // nev1 carries the selected look while the home page shows
     layout->addWidget(strip);
     return header;

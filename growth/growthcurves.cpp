@@ -75,12 +75,13 @@ QList<PercentileBand> bandsOf(GrowthChart which, Sex sex)
     return bands;
 }
 
-CurvePoint place(GrowthChart which, const GrowthPoint &m, const QDate &birth, Sex sex)
+CurvePoint place(GrowthChart which, const GrowthPoint &m, const BabyFacts &facts, Sex sex)
 {
     CurvePoint p;
     p.date = m.date;
     p.value = m.value;
-    p.ageDays = int(birth.daysTo(m.date));
+    p.ageFrom = AgeOrigin(facts, m.date);
+    p.ageDays = int(p.ageFrom.daysTo(m.date));
     p.ageMonths = p.ageDays / kDaysPerMonth;
     p.standing = which == GrowthChart::Height && p.ageDays >= kStandingFromDay;
     const double ceiling = which == GrowthChart::Height ? kMaxHeightCm : kMaxWeightKg;
@@ -94,9 +95,14 @@ CurvePoint place(GrowthChart which, const GrowthPoint &m, const QDate &birth, Se
         p.problem = QStringLiteral("超过%1 %2").arg(ceiling).arg(unitOf(which));
         return p;
     }
-    if (p.ageDays < 0) {
+    if (m.date < facts.birth) {
         p.kind = CurvePoint::Kind::Implausible;
         p.problem = QStringLiteral("测量日期早于出生日期");
+        return p;
+    }
+    if (p.ageDays < 0) {
+        p.kind = CurvePoint::Kind::OutsideAges;
+        p.problem = QStringLiteral("早于预产期，矫正月龄不足0，没有百分位");
         return p;
     }
     const WhoStandard &standard = WhoStandard::get(measureOf(which));
@@ -117,6 +123,16 @@ CurvePoint place(GrowthChart which, const GrowthPoint &m, const QDate &birth, Se
     return p;
 }
 
+// Whole months from birth to on (on not before birth); a month ends on the same day of
+// the month, or on the month's last day when it is shorter.
+int wholeMonths(const QDate &birth, const QDate &on)
+{
+    int months = (on.year() - birth.year()) * 12 + on.month() - birth.month();
+    if (birth.addMonths(months) > on)
+        --months;
+    return months;
+}
+
 } // namespace
 
 GrowthCurves BuildGrowthCurves(GrowthChart which, const BabyFacts &facts, const QList<GrowthPoint> &measurements)
@@ -128,8 +144,9 @@ GrowthCurves BuildGrowthCurves(GrowthChart which, const BabyFacts &facts, const 
     const Sex sex = SexFromProfileText(facts.sex);
     if (sex != Sex::Unknown)
         curves.bands = bandsOf(which, sex);
+    curves.corrected = UsesCorrectedAge(facts, facts.birth);
     for (const GrowthPoint &m : measurements)
-        curves.points.append(place(which, m, facts.birth, sex));
+        curves.points.append(place(which, m, facts, sex));
     return curves;
 }
 
@@ -137,9 +154,7 @@ QString AgeText(const QDate &birth, const QDate &on)
 {
     if (on < birth)
         return QStringLiteral("出生前");
-    int months = (on.year() - birth.year()) * 12 + on.month() - birth.month();
-    if (birth.addMonths(months) > on)
-        --months;
+    const int months = wholeMonths(birth, on);
     if (months == 0) {
         const qint64 days = birth.daysTo(on);
         return days == 0 ? QStringLiteral("出生当天") : QStringLiteral("%1天").arg(days);
@@ -149,6 +164,49 @@ QString AgeText(const QDate &birth, const QDate &on)
     if (years == 0)
         return QStringLiteral("%1个月").arg(rest);
     return rest == 0 ? QStringLiteral("%1岁").arg(years) : QStringLiteral("%1岁%2个月").arg(years).arg(rest);
+}
+
+QString AgeTextWithDays(const QDate &birth, const QDate &on)
+{
+    if (on < birth)
+        return QStringLiteral("出生前");
+    const int months = wholeMonths(birth, on);
+    const qint64 days = birth.addMonths(months).daysTo(on);
+    if (months == 0 && days == 0)
+        return QStringLiteral("出生当天");
+    QString text;
+    if (months >= 12)
+        text += QStringLiteral("%1岁").arg(months / 12);
+    if (months % 12 > 0)
+        text += QStringLiteral("%1个月").arg(months % 12);
+    if (days > 0)
+        text += QStringLiteral("%1天").arg(days);
+    return text;
+}
+
+bool BornEarly(const QDate &birth, const QDate &dueDate)
+{
+    if (!birth.isValid() || !dueDate.isValid())
+        return false;
+    const qint64 early = birth.daysTo(dueDate);
+    return early >= 3 * 7 && early <= 17 * 7;
+}
+
+bool UsesCorrectedAge(const BabyFacts &facts, const QDate &on)
+{
+    return !facts.correctedAgeOff && BornEarly(facts.birth, facts.dueDate) && on < facts.birth.addYears(2);
+}
+
+QDate AgeOrigin(const BabyFacts &facts, const QDate &on)
+{
+    return UsesCorrectedAge(facts, on) ? facts.dueDate : facts.birth;
+}
+
+QString CorrectedAgeText(const QDate &dueDate, const QDate &on)
+{
+    if (on < dueDate)
+        return QStringLiteral("预产期前%1天").arg(on.daysTo(dueDate));
+    return AgeTextWithDays(dueDate, on);
 }
 
 QString MeasureName(GrowthChart which, bool standing)
@@ -163,6 +221,10 @@ QString CurvePointText(GrowthChart which, const CurvePoint &point, const QDate &
     QStringList lines{
         DateFormats::formatShortDate(point.date),
         AgeText(birth, point.date),
+    };
+    if (point.ageFrom.isValid() && point.ageFrom != birth)
+        lines.append(QStringLiteral("矫正年龄 %1（按矫正月龄画出）").arg(CorrectedAgeText(point.ageFrom, point.date)));
+    lines += QStringList{
         QStringLiteral("%1 %2 %3").arg(MeasureName(which, point.standing), QString::number(point.value), unitOf(which)),
     };
     switch (point.kind) {
@@ -170,7 +232,7 @@ QString CurvePointText(GrowthChart which, const CurvePoint &point, const QDate &
         lines.append(QStringLiteral("数值不合理（%1），未画入曲线").arg(point.problem));
         break;
     case CurvePoint::Kind::OutsideAges:
-        lines.append(QStringLiteral("超出WHO标准的年龄范围（0–5岁），没有百分位"));
+        lines.append(point.problem.isEmpty() ? QStringLiteral("超出WHO标准的年龄范围（0–5岁），没有百分位") : point.problem);
         break;
     case CurvePoint::Kind::Standard:
         lines.append(sex == Sex::Unknown ? QStringLiteral("未填写性别，没有百分位")

@@ -84,9 +84,26 @@ BabyFacts ReadBabyFacts(TDM &dm, int babyId)
             facts.birth = ReadProfileDate(facts.birthText).date();
         } else if (row.name == ProfileFields::BabySex) {
             facts.sex = row.value.trimmed();
+        } else if (row.name == ProfileFields::DueDate) {
+            facts.dueDate = ReadProfileDate(row.value.trimmed()).date();
         }
     }
+    facts.correctedAgeOff = dm.ReadSetting(CorrectedAgeSetting(babyId)) == u'0';
     return facts;
+}
+
+QString CorrectedAgeSetting(int babyId)
+{
+    return QStringLiteral("jzYueling_%1").arg(babyId);
+}
+
+void SetCorrectedAge(TDM &dm, int babyId, bool on)
+{
+    const QString name = CorrectedAgeSetting(babyId);
+    const QString value = on ? QStringLiteral("1") : QStringLiteral("0");
+    // Made when first written, as the other settings rows of a baby.
+    if (dm.RunSqlCount(QStringLiteral("update ziduan set neirong = ? where ziduan = ?"), {value, name}) == 0)
+        dm.RunSql(QStringLiteral("insert into ziduan (ziduan, neirong) values (?, ?)"), {name, value});
 }
 
 QDateTime ReadProfileDate(const QString &text)

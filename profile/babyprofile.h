@@ -58,8 +58,15 @@ struct BabyFacts
     QDate birth;       // invalid when the profile holds no readable birth date
     QString birthText; // as stored; empty when there is none
     QString sex;       // "男", "女" or empty
+    QDate dueDate{};   // invalid when the profile holds none
+    bool correctedAgeOff = false; // the parent switched corrected age off for this baby
 };
 BabyFacts ReadBabyFacts(TDM &dm, int babyId);
+
+/// The settings row (of ziduan) that holds whether a baby's ages are corrected for an
+/// early birth: "0" off; absent or anything else on.
+QString CorrectedAgeSetting(int babyId);
+void SetCorrectedAge(TDM &dm, int babyId, bool on);
 
 /// Reads a stored profile date in any of the common short forms, so that a program
 /// folder moved to a machine with another locale still shows its profiles. Invalid when

@@ -95,6 +95,13 @@ std::vector<Table> buildTables()
     addNumbered(semester, "dashijian", 5);
     addNumbered(semester, "jiangzhuang", 5);
     t.push_back({QStringLiteral("rxjlSub"), semester, {QStringLiteral("rxjlID")}});
+
+    // A baby's firsts: what, the day (the time of day only when shijian holds one), a
+    // note and up to three pictures, each the name of its file.
+    std::vector<Column> firsts{autoId(), integer("xmid"), date("datee"), text("shijian", 5),
+                               text("neirong", 50), text("beizhu")};
+    addNumbered(firsts, "tupian", 3);
+    t.push_back({QStringLiteral("diyici"), firsts, perBaby(), 2});
     return t;
 }
 
@@ -126,9 +133,11 @@ QString columnSql(const Table &table, const Column &c)
     return sql;
 }
 
-void createTables(Database &db)
+void createTables(Database &db, int version)
 {
     for (const Table &table : tables()) {
+        if (table.since != version)
+            continue;
         QStringList columns;
         for (const Column &c : table.columns)
             columns.append(columnSql(table, c));
@@ -153,9 +162,10 @@ const std::vector<std::function<void(Database &)>> &steps()
 {
     static const std::vector<std::function<void(Database &)>> list{
         [](Database &db) {
-            createTables(db);
+            createTables(db, 1);
             insertRequiredRows(db);
         },
+        [](Database &db) { createTables(db, 2); },
     };
     return list;
 }
@@ -220,11 +230,13 @@ void checkOpenable(Database &db)
         throw DbOpenError(OpenProblem::NewerVersion, OpenProblemText(OpenProblem::NewerVersion, db.path()));
 }
 
-void migrate(Database &db)
+void migrate(Database &db, int target)
 {
+    if (target < 0)
+        target = currentVersion();
     if (storedVersion(db) > currentVersion())
         throw DbOpenError(OpenProblem::NewerVersion, OpenProblemText(OpenProblem::NewerVersion, db.path()));
-    for (int version = storedVersion(db); version < currentVersion(); ++version) {
+    for (int version = storedVersion(db); version < target; ++version) {
         Transaction tx(db);
         steps().at(version)(db);
         db.exec(QStringLiteral("PRAGMA user_version = %1").arg(version + 1));

@@ -26,6 +26,7 @@ struct Table
     QString name;
     std::vector<Column> columns;
     QStringList index; // columns of the per-baby (xmid, datee) index, empty for none
+    int since = 1;     // the schema version that brought the table
 };
 
 const std::vector<Table> &tables();
@@ -42,8 +43,9 @@ int storedVersion(Database &db);
 /// DbOpenError. Passed to Database::open as its check.
 void checkOpenable(Database &db);
 
-/// Brings the database up to currentVersion(), one step per version, each in its own
-/// transaction: a failed step leaves the database at the version before it.
-void migrate(Database &db);
+/// Brings the database up to target (currentVersion() by default), one step per
+/// version, each in its own transaction: a failed step leaves the database at the
+/// version before it. A step adds the tables of its version; rows already held stay.
+void migrate(Database &db, int target = -1);
 
 } // namespace Schema

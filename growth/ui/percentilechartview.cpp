@@ -198,6 +198,8 @@ void PercentileChartView::addChild(const QList<CurvePoint> &points)
     m_wrongMarkers->setBorderColor(kImplausible);
     for (int i = 0; i < points.size(); ++i) {
         const CurvePoint &p = points[i];
+        if (p.kind == CurvePoint::Kind::OutsideAges && p.ageDays < 0)
+            continue; // before the due date: no place on the axis; the notice says so
         if (!drawn(p)) {
             // Kept inside the chart, at its edge, so that the mark is seen.
             const double y = qBound(m_valueRange.first, p.value, m_valueRange.second);
@@ -275,13 +277,21 @@ void PercentileChartView::showNotice(const GrowthCurves &curves)
 {
     QStringList lines = curves.missing;
     QStringList wrong;
+    QStringList beforeDue;
     bool older = false;
     for (const CurvePoint &p : curves.points) {
         if (p.kind == CurvePoint::Kind::Implausible)
             wrong.append(QStringLiteral("%1 %2（%3）")
                              .arg(DateFormats::formatShortDate(p.date), QString::number(p.value), p.problem));
-        older = older || p.kind == CurvePoint::Kind::OutsideAges;
+        older = older || (p.kind == CurvePoint::Kind::OutsideAges && p.problem.isEmpty());
+        if (p.kind == CurvePoint::Kind::OutsideAges && p.ageDays < 0)
+            beforeDue.append(DateFormats::formatShortDate(p.date));
     }
+    if (!beforeDue.isEmpty())
+        lines.append(QStringLiteral("早于预产期的测量没有画入曲线（矫正月龄不足0）：") + beforeDue.join(QStringLiteral("；")));
+    if (curves.corrected)
+        lines.append(QStringLiteral("按矫正月龄：宝宝早产，两岁前的测量按矫正月龄（实际年龄减去早出生的周数）画出，"
+                                    "实际年龄见各点的提示。可在“宝宝第一次”页为这个宝宝关闭矫正月龄。"));
     if (!wrong.isEmpty())
         lines.append(QStringLiteral("以下测量数值不合理，已用红色三角标出，没有画入曲线，请在列表中核对：")
                      + wrong.join(QStringLiteral("；")));

@@ -1,6 +1,7 @@
 #include "app/homepage.h"
 #include "app/startup.h"
 #include "app/tform1.h"
+#include "base/dateformats.h"
 #include "diary/ui/diaryeditor.h"
 #include "diary/ui/diarytextedit.h"
 #include "diary/ui/tform22.h"
@@ -91,7 +92,7 @@ private Q_SLOTS:
         QCOMPARE(f.form().windowTitle(), QStringLiteral("Pipalu"));
         QCOMPARE(f.form().currentPageName(), QStringLiteral("tsNev10"));
         QVERIFY(looksSelected(f.panel("nev1")));
-        QVERIFY(f.panel("nev6")->isHidden());
+        QVERIFY(!f.panel("nev6")->isHidden());
         QCOMPARE(f.form().findChild<QLabel *>(QStringLiteral("RzStatusPane5"))->text(), QStringLiteral("版本v5.2"));
         f.form().show();
         QTRY_COMPARE(f.hookCalls, QStringList{QStringLiteral("login:tsNev10")});
@@ -138,6 +139,26 @@ private Q_SLOTS:
         QTest::mouseClick(f.form().findChild<QWidget *>(QStringLiteral("ToolButton5")), Qt::LeftButton); // 注销
         QCOMPARE(shownDuringLogin, (QList<bool>{false, false}));
         QVERIFY(!home->vaccinePanel()->isHidden());
+    }
+
+    void theHomePageShowsEachBabysLastFirst()
+    {
+        FakeClock clock(QDateTime(QDate(2024, 2, 20), QTime(10, 0)));
+        Fixture f;
+        f.dm().RunSql(QStringLiteral("insert into bb (xingming) values ('小明'), ('小红')"));
+        const int ming = f.dm().BabyIdByName(QStringLiteral("小明"));
+        f.dm().RunSql(QStringLiteral("insert into xinxi (xmid, mingcheng, neirong) values (?, '出生日期', ?)"),
+                      {ming, QStringLiteral("2022-10-08 08:00:00")});
+        f.dm().RunSql(QStringLiteral("insert into diyici (xmid, datee, neirong) values (?, ?, '第一次笑'), (?, ?, '第一次独走')"),
+                      {ming, QDate(2022, 12, 1), ming, QDate(2024, 1, 20)});
+        auto *home = qobject_cast<HomePage *>(f.form().page(QStringLiteral("tsNev10")));
+        f.form().show();
+        QTRY_VERIFY(!home->lastFirsts()->isHidden());
+        const QString text = home->lastFirsts()->text();
+        const QString line = QStringLiteral("小明：第一次独走（%1，1岁3个月12天）").arg(DateFormats::formatShortDate(QDate(2024, 1, 20)));
+        QVERIFY2(text.contains(line), qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("第一次笑")));
+        QVERIFY(!text.contains(QStringLiteral("小红")));
     }
 
     void navigationLooksAndPages()

@@ -130,6 +130,39 @@ private Q_SLOTS:
         QVERIFY(std::isnan(noSex.points[1].percentile));
     }
 
+    void aPretermBabysPointsStandAtCorrectedAgeUntilTheSecondBirthday()
+    {
+        // Born 8 weeks (56 days) before the due date.
+        BabyFacts early = facts(QDate(2023, 1, 1), QStringLiteral("男"));
+        early.dueDate = QDate(2023, 2, 26);
+        const QList<GrowthPoint> measurements{
+            {QDate(2023, 6, 1), 60.0}, {QDate(2024, 12, 31), 84.0}, {QDate(2025, 1, 1), 84.5}, {QDate(2023, 2, 10), 44.0}};
+        const GrowthCurves curves = BuildGrowthCurves(GrowthChart::Height, early, measurements);
+        QVERIFY(curves.corrected);
+        QCOMPARE(curves.points[0].ageDays, 151 - 56);
+        QCOMPARE(curves.points[0].ageFrom, early.dueDate);
+        QCOMPARE(curves.points[0].kind, CurvePoint::Kind::Standard);
+        QCOMPARE(curves.points[1].ageDays, 730 - 56);
+        QCOMPARE(curves.points[2].ageDays, 731); // the second birthday: age again
+        QCOMPARE(curves.points[2].ageFrom, early.birth);
+        // Measured before the due date: no band to stand against, and not a wrong value.
+        QCOMPARE(curves.points[3].kind, CurvePoint::Kind::OutsideAges);
+        const QString text = CurvePointText(GrowthChart::Height, curves.points[0], early.birth, Sex::Boy);
+        QVERIFY2(text.contains(QStringLiteral("\n5个月\n矫正年龄 3个月6天（按矫正月龄画出）")), qPrintable(text));
+        QVERIFY(CurvePointText(GrowthChart::Height, curves.points[3], early.birth, Sex::Boy).contains(QStringLiteral("早于预产期")));
+
+        // Switched off by the parent, or a due date that is only a picker's default: age.
+        BabyFacts off = early;
+        off.correctedAgeOff = true;
+        BabyFacts term = early;
+        term.dueDate = QDate(2023, 6, 1);
+        for (const BabyFacts &f : {off, term}) {
+            const GrowthCurves plain = BuildGrowthCurves(GrowthChart::Height, f, measurements);
+            QVERIFY(!plain.corrected);
+            QCOMPARE(plain.points[0].ageDays, 151);
+        }
+    }
+
     void aPointsTooltipGivesDateAgeValueAndPercentile()
     {
         const QDate birth(2023, 2, 10);

@@ -95,6 +95,25 @@ private Q_SLOTS:
         QVERIFY(height->tooltipOf(3).contains(QStringLiteral("2岁")));
     }
 
+    // Born eight weeks early: the first two years stand at corrected age, said above the
+    // chart, with both ages over each point; a measurement before the due date is named.
+    void aPretermBabysPointsStandAtCorrectedAge()
+    {
+        Fixture f;
+        setProfile(f, f.baby, QStringLiteral("2023-01-01 08:00:00"), ProfileFields::Girl);
+        f.t.dm.RunSql(QStringLiteral("insert into xinxi (xmid, mingcheng, neirong) values (?, ?, '2023-02-26')"),
+                      {f.baby, ProfileFields::DueDate});
+        insert(f, f.baby, "shengaojilu", "shengao", QDate(2023, 2, 10), 44.0);
+        insert(f, f.baby, "shengaojilu", "shengao", QDate(2023, 6, 1), 58.0);
+        f.open();
+        PercentileChartView *height = f.page->heightCurves();
+        QCOMPARE(height->childPositions().size(), 1);
+        QVERIFY(qAbs(height->childPositions().first().x() - months(QDate(2023, 2, 26), QDate(2023, 6, 1))) < 1e-9);
+        QVERIFY(height->notice()->text().contains(QStringLiteral("按矫正月龄")));
+        QVERIFY(height->notice()->text().contains(QStringLiteral("早于预产期的测量没有画入曲线（矫正月龄不足0）：2023-02-10")));
+        QVERIFY(height->tooltipOf(0).contains(QStringLiteral("5个月\n矫正年龄 3个月6天")));
+    }
+
     // Resting the mouse on a marker shows that marker's text.
     void hoveringAMarkerShowsItsText()
     {

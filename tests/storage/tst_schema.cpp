@@ -27,7 +27,7 @@ private Q_SLOTS:
     void everyTableAndColumnExists()
     {
         TempDatabase t;
-        QCOMPARE(int(Schema::tables().size()), 18);
+        QCOMPARE(int(Schema::tables().size()), 19);
         for (const Schema::Table &table : Schema::tables()) {
             Query q(t.db());
             q.setSql(QStringLiteral("PRAGMA table_info(%1)").arg(table.name));
@@ -50,7 +50,7 @@ private Q_SLOTS:
     {
         TempDatabase t;
         for (const char *table : {"xiaofei", "yasuiqian", "tongrentongyu", "ymiaojlu", "shengaojilu",
-                                  "tizhongjilu", "jiankang", "onepic"}) {
+                                  "tizhongjilu", "jiankang", "onepic", "diyici"}) {
             Query q(t.db());
             q.setSql(QStringLiteral("PRAGMA index_info(ix_%1)").arg(QLatin1String(table)));
             q.open();
@@ -103,6 +103,32 @@ private Q_SLOTS:
 
         db.exec(QStringLiteral("PRAGMA user_version = %1").arg(Schema::currentVersion() + 1));
         QVERIFY_THROWS_EXCEPTION(DbError, Schema::migrate(db));
+    }
+
+    void aDatabaseOfTheFirstVersionGainsTheFirstsTableAndKeepsItsRows()
+    {
+        QTemporaryDir dir;
+        Database db;
+        db.open(dir.filePath(QStringLiteral("v1.dat")), QStringLiteral("k"), Database::OpenMode::CreateIfMissing);
+        Schema::migrate(db, 1);
+        QCOMPARE(Schema::storedVersion(db), 1);
+        auto count = [&db](const QString &sql) {
+            Query q(db);
+            q.setSql(sql);
+            q.open();
+            return q.integer(QStringLiteral("n"));
+        };
+        QCOMPARE(count(QStringLiteral("select count(*) as n from sqlite_master where name = 'diyici'")), 0);
+        db.exec(QStringLiteral("insert into bb (xingming) values ('留下')"));
+        db.exec(QStringLiteral("insert into shengaojilu (xmid, datee, shengao) values (1, '2024-01-01', 60.5)"));
+
+        Schema::migrate(db);
+        QCOMPARE(Schema::storedVersion(db), Schema::currentVersion());
+        QCOMPARE(count(QStringLiteral("select count(*) as n from bb where xingming = '留下'")), 1);
+        QCOMPARE(count(QStringLiteral("select count(*) as n from shengaojilu where shengao = 60.5")), 1);
+        QCOMPARE(count(QStringLiteral("select count(*) as n from ziduan")), qint64(Schema::defaultSettings().size()));
+        db.exec(QStringLiteral("insert into diyici (xmid, datee, neirong) values (1, '2024-02-01', '第一次笑')"));
+        QCOMPARE(count(QStringLiteral("select count(*) as n from diyici")), 1);
     }
 
     void failedStepLeavesTheVersionBefore()
