@@ -4,6 +4,7 @@
 #include "base/toplevel.h"
 #include "firsts/firsts.h"
 #include "widgets/appcontext.h"
+#include "widgets/recordpage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -43,6 +44,7 @@ FirstEntryDialog::FirstEntryDialog(AppContext &context, std::function<int()> bab
     m_ok = newButton(QStringLiteral("确定"));
     layOut({form}, m_ok);
     connect(m_ok, &QPushButton::clicked, this, Guarded(this, &FirstEntryDialog::RzBitBtn1Click));
+    ClearImeNames(this);
 }
 
 void FirstEntryDialog::FormShow()

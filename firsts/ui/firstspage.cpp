@@ -1,5 +1,6 @@
 #include "firsts/ui/firstspage.h"
 
+#include "base/clock.h"
 #include "base/dateformats.h"
 #include "base/toplevel.h"
 #include "firsts/firstsages.h"
@@ -40,6 +41,7 @@ QString dayText(const FirstRecord &r)
 
 FirstsPage::FirstsPage(AppContext &context, Shell &shell, QWidget *parent)
     : BabyRecordPage(context, shell, QStringLiteral("RzComboBox5"), parent)
+    , m_facts(std::make_unique<BabyFacts>())
 {
     QHBoxLayout *bar = startTopBar();
     addToolButtons({
@@ -79,6 +81,9 @@ FirstsPage::FirstsPage(AppContext &context, Shell &shell, QWidget *parent)
     m_tabs->addTab(split, QStringLiteral("宝宝第一次"));
     m_tabs->addTab(m_chart, QStringLiteral("大运动发育"));
     layOutPage()->addWidget(m_tabs, 1);
+
+    m_entry = makeWindow<FirstEntryDialog>(m_context, [this] { return babyId(); });
+    connect(m_entry, &FirstEntryDialog::added, this, Guarded([this](int id) { reload(id); }));
 }
 
 FirstsPage::~FirstsPage() = default;
@@ -124,14 +129,6 @@ QWidget *FirstsPage::buildDetail()
     return detail;
 }
 
-FirstEntryDialog *FirstsPage::entryDialog()
-{
-    if (!m_entry) {
-        m_entry = makeWindow<FirstEntryDialog>(m_context, [this] { return babyId(); });
-        connect(m_entry, &FirstEntryDialog::added, this, Guarded([this](int id) { reload(id); }));
-    }
-    return m_entry;
-}
 
 void FirstsPage::tsNev6Show()
 {
@@ -141,8 +138,14 @@ void FirstsPage::tsNev6Show()
 
 void FirstsPage::babySelected()
 {
-    if (detailChanged())
-        askToSave();
+    if (!settleChanges()) {
+        // The changes could not be saved: they stay, with their baby.
+        for (const auto &[id, name] : m_context.dm.Babies()) {
+            if (id == m_current.babyId)
+                babySelector()->setCurrentIndex(babySelector()->findText(name));
+        }
+        return;
+    }
     m_current = {};
     reload();
 }
@@ -151,13 +154,14 @@ void FirstsPage::reload(int selectId)
 {
     const int baby = babyId();
     m_records = baby == 0 ? QList<FirstRecord>() : ReadFirsts(m_context.dm, baby);
+    m_facts = std::make_unique<BabyFacts>(ReadBabyFacts(m_context.dm, baby));
     showFacts();
     fillList(selectId);
 }
 
 void FirstsPage::showFacts()
 {
-    const BabyFacts facts = ReadBabyFacts(m_context.dm, babyId());
+    const BabyFacts &facts = *m_facts;
     const bool early = BornEarly(facts.birth, facts.dueDate);
     m_correctedSwitch->setVisible(early);
     m_correctedSwitch->setChecked(!facts.correctedAgeOff);
@@ -170,12 +174,11 @@ void FirstsPage::showFacts()
 
 void FirstsPage::fillList(int selectId)
 {
-    const BabyFacts facts = ReadBabyFacts(m_context.dm, babyId());
     m_filling = true;
     m_list->clear();
     QTreeWidgetItem *chosen = nullptr;
     for (const FirstRecord &r : m_records) {
-        const FirstAge age = AgeOnDay(facts, r.date);
+        const FirstAge age = AgeOnDay(*m_facts, r.date);
         auto *item = new QTreeWidgetItem(m_list, {dayText(r), r.what, age.shown});
         item->setData(DateColumn, Qt::UserRole, r.id);
         item->setToolTip(AgeColumn, age.tooltip);
@@ -203,14 +206,18 @@ void FirstsPage::listChosen()
         return;
     QTreeWidgetItem *item = m_list->currentItem();
     const int id = item ? item->data(DateColumn, Qt::UserRole).toInt() : 0;
-    if (id != m_current.id && detailChanged()) {
-        const bool saved = askToSave();
-        m_current = {};
-        if (saved) {
-            // The list shows the record as it was; read afresh once this signal is over.
-            QMetaObject::invokeMethod(this, Guarded([this, id] { reload(id); }), Qt::QueuedConnection);
-            return;
-        }
+    if (id != m_current.id && detailChanged()
+        && m_context.prompter().ask(m_shell.window(), unsavedQuestion())) {
+        const int editing = m_current.id;
+        const bool saved = saveDetail();
+        if (saved)
+            m_current = {};
+        // Saved: the list shows the record as it was, so it is read afresh; not saved: the
+        // changes stay on their record. Either once this signal is over.
+        QMetaObject::invokeMethod(
+            this, Guarded([this, id, editing, saved] { saved ? reload(id) : selectFirst(editing); }),
+            Qt::QueuedConnection);
+        return;
     }
     if (id == m_current.id && detailChanged())
         return; // the same record, still being edited
@@ -226,13 +233,13 @@ void FirstsPage::showCurrent()
 {
     const FirstRecord &r = m_current;
     m_what->setEditText(r.what);
-    m_date->setDate(r.date.isValid() ? r.date : QDate::currentDate());
+    m_date->setDate(r.date.isValid() ? r.date : appClock().today());
     m_timeKnown->setChecked(r.time.isValid());
     m_time->setEnabled(r.time.isValid());
     m_time->setTime(r.time.isValid() ? r.time : QTime(0, 0));
     m_note->setPlainText(r.note);
     m_pictures->showStored(r.pictures);
-    const FirstAge age = AgeOnDay(ReadBabyFacts(m_context.dm, babyId()), r.date);
+    const FirstAge age = AgeOnDay(*m_facts, r.date);
     m_age->setText(age.corrected ? age.shown + QStringLiteral("（按矫正月龄）") : age.shown);
     m_age->setToolTip(age.tooltip);
     m_what->parentWidget()->setEnabled(r.id != 0);
@@ -245,12 +252,6 @@ bool FirstsPage::detailChanged() const
     const QTime time = m_timeKnown->isChecked() ? QTime(m_time->time().hour(), m_time->time().minute()) : QTime();
     return m_what->currentText().trimmed() != m_current.what || m_date->date() != m_current.date
            || time != m_current.time || m_note->toPlainText() != m_current.note || m_pictures->isChanged();
-}
-
-// Asks whether to save the changes to the record shown; true when they were saved.
-bool FirstsPage::askToSave()
-{
-    return m_context.prompter().ask(m_shell.window(), unsavedQuestion()) && saveDetail();
 }
 
 QString FirstsPage::unsavedQuestion() const
@@ -288,7 +289,7 @@ void FirstsPage::RzBitBtn31Click()
 {
     if (!babyListed() || !settleChanges())
         return;
-    bringUp(entryDialog());
+    bringUp(m_entry);
 }
 
 void FirstsPage::RzBitBtn32Click()

@@ -3,6 +3,10 @@
 #include "firsts/firsts.h"
 #include "widgets/babyrecordpage.h"
 
+#include <memory>
+
+struct BabyFacts;
+
 class FirstEntryDialog;
 class FirstPictures;
 class MilestoneChart;
@@ -34,7 +38,7 @@ public:
     QTreeWidget *list() const { return m_list; }
     FirstPictures *pictures() const { return m_pictures; }
     MilestoneChart *chart() const { return m_chart; }
-    FirstEntryDialog *entryDialog();
+    FirstEntryDialog *entryDialog() const { return m_entry; }
     /// The id of the first shown in the detail; 0 when none.
     int currentId() const { return m_current.id; }
     /// Selects the first with id in the list (and shows it).
@@ -49,7 +53,6 @@ private:
     void fillList(int selectId);
     void showCurrent();
     void listChosen();
-    bool askToSave();
     QString unsavedQuestion() const;
     bool settleChanges();
     bool saveDetail();
@@ -60,6 +63,7 @@ private:
     void correctedAgeToggled(bool on);
 
     QList<FirstRecord> m_records;
+    std::unique_ptr<BabyFacts> m_facts; // of the baby shown
     FirstRecord m_current;
     bool m_filling = false;
     QCheckBox *m_correctedSwitch = nullptr;

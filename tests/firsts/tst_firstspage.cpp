@@ -159,6 +159,19 @@ private Q_SLOTS:
         QVERIFY(f.fake.prompter.texts().contains(QStringLiteral("“第一次翻身”的修改还没有保存，要保存吗？")));
         QCOMPARE(ReadFirsts(f.t.dm, f.baby).first().note, QStringLiteral("从左往右"));
         QVERIFY(f.rowTexts(1).isEmpty());
+
+        // Changes that cannot be saved stay on their record when another one is chosen.
+        f.add(QStringLiteral("第一次笑"), QDate(2023, 5, 1));
+        f.add(QStringLiteral("第一次爬"), QDate(2023, 9, 1));
+        const int crawl = f.page->currentId();
+        f.find<QPlainTextEdit>(QStringLiteral("firstNote"))->setPlainText(QStringLiteral("倒着爬"));
+        f.page->pictures()->choose(0, f.t.dir.filePath(QStringLiteral("gone.jpg")));
+        f.fake.prompter.answers.enqueue(true);
+        f.page->list()->setCurrentItem(f.page->list()->topLevelItem(0));
+        QVERIFY(f.fake.prompter.last().contains(QStringLiteral("gone.jpg")));
+        QTRY_COMPARE(f.page->list()->currentItem()->text(1), QStringLiteral("第一次爬"));
+        QCOMPARE(f.page->currentId(), crawl);
+        QCOMPARE(f.find<QPlainTextEdit>(QStringLiteral("firstNote"))->toPlainText(), QStringLiteral("倒着爬"));
     }
 
     void aPretermBabyShowsCorrectedAgesUntilTheParentSwitchesThemOff()
