@@ -5,6 +5,7 @@
 #include "backup/asidefolders.h"
 #include "backup/startcheck.h"
 #include "backup/ui/backupwindows.h"
+#include "base/background.h"
 #include "base/clock.h"
 #include "base/dberror.h"
 #include "base/toplevel.h"
@@ -23,6 +24,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cstdio>
 
@@ -41,6 +43,7 @@ StartUp::StartUp(Services services)
 
 StartUp::~StartUp()
 {
+    m_sweep.waitForFinished();
     m_backup.reset();
     m_reminders.reset();
     m_accounts.reset();
@@ -64,7 +67,8 @@ void StartUp::createWindows()
 void StartUp::connectDatabase()
 {
     // Before anything opens the data: a restore that was interrupted is settled first.
-    const StartCheck::Result check = StartCheck::run(ProgramFolder(), appClock().now());
+    const QDateTime startedAt = appClock().now();
+    const StartCheck::Result check = StartCheck::settle(ProgramFolder());
     if (!check.message.isEmpty()) {
         std::fprintf(stderr, "Pipalu: %s\n", check.message.toLocal8Bit().constData());
         m_services.prompter->show(m_form1.get(), check.message,
@@ -91,6 +95,16 @@ void StartUp::connectDatabase()
     } catch (const DbError &) {
     }
     AsideFolders::markUsed(ProgramFolder()); // the restored data has now been used
+    sweepUnfinishedCopies(startedAt);
+}
+
+void StartUp::sweepUnfinishedCopies(const QDateTime &startedAt)
+{
+    // A walk through every media folder: it need not hold up the first window. Copies
+    // this run starts are told apart from a killed run's leftovers by their times.
+    m_sweep = QtConcurrent::run(LongJobPool(), [folder = ProgramFolder(), startedAt] {
+        StartCheck::removeUnfinishedCopies(folder, startedAt, true);
+    });
 }
 
 void StartUp::createDialogs()

@@ -5,6 +5,9 @@
 #include "storage/datamodule.h"
 #include "widgets/appcontext.h"
 
+#include <QDateTime>
+#include <QFuture>
+
 #include <memory>
 
 class AccountWindows;
@@ -33,6 +36,7 @@ public:
 
 private:
     void connectDatabase();
+    void sweepUnfinishedCopies(const QDateTime &startedAt);
     void createDialogs();
 
     Services m_services;
@@ -43,6 +47,7 @@ private:
     std::unique_ptr<AccountWindows> m_accounts;
     std::unique_ptr<ReminderWindows> m_reminders;
     std::unique_ptr<BackupWindows> m_backup;
+    QFuture<void> m_sweep;
 };
 
 /// Maps the font names the interface asks for to an installed CJK font.

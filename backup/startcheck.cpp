@@ -59,7 +59,7 @@ Result told(const RestoreSwap::Settled &settled, const QString &programFolder)
 
 } // namespace
 
-int removeUnfinishedCopies(const QString &programFolder, const QDateTime &before)
+int removeUnfinishedCopies(const QString &programFolder, const QDateTime &before, bool copiesMayRun)
 {
     int removed = 0;
     const QDir program(programFolder);
@@ -69,8 +69,11 @@ int removeUnfinishedCopies(const QString &programFolder, const QDateTime &before
         while (it.hasNext()) {
             it.next();
             const QFileInfo info = it.fileInfo();
-            if (Media::isUnfinishedCopyName(info.fileName()) && !info.isSymLink() && info.lastModified() < before
-                && QFile::remove(info.filePath()))
+            if (!Media::isUnfinishedCopyName(info.fileName()) || info.isSymLink() || info.lastModified() >= before)
+                continue;
+            if (copiesMayRun && info.metadataChangeTime() >= before)
+                continue;
+            if (QFile::remove(info.filePath()))
                 ++removed;
         }
     }
@@ -78,6 +81,14 @@ int removeUnfinishedCopies(const QString &programFolder, const QDateTime &before
 }
 
 Result run(const QString &programFolder, const QDateTime &startedAt)
+{
+    const Result result = settle(programFolder);
+    if (result.dataWhole)
+        removeUnfinishedCopies(programFolder, startedAt);
+    return result;
+}
+
+Result settle(const QString &programFolder)
 {
     const RestoreSwap::Settled settled = RestoreSwap::settleInterrupted(programFolder);
     if (settled.way == RestoreSwap::Settled::Way::Finished)
@@ -88,7 +99,6 @@ Result run(const QString &programFolder, const QDateTime &startedAt)
     QFile::remove(RestoreSwap::journalPath(programFolder) + QStringLiteral(".new")); // a journal never finished
     BackupFs::removeStaleWorkFolders(programFolder);
     AsideFolders::removeEmpty(programFolder);
-    removeUnfinishedCopies(programFolder, startedAt);
     return result;
 }
 

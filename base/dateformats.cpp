@@ -18,6 +18,104 @@ QLocale formatLocale()
         return QLocale(QLocale::Chinese, QLocale::China);
     return system;
 }
+
+// A date or time format read once into its parts, so that a grid of thousands of dates
+// is written without running Qt's format parser for each (it costs more than the rest of
+// the row). Only formats of plain numbers are taken (d, M, yyyy, H, h, m, s and marks
+// between them); one with names, AM/PM, zones or quoted text stays with QLocale, so the
+// text written is always the one QLocale::c() writes.
+class NumericFormat
+{
+public:
+    enum class Kind { Date, Time };
+
+    /// The compiled form of format; one per thread, kept while the format stays the same.
+    static const NumericFormat &of(const QString &format, Kind kind)
+    {
+        thread_local QList<NumericFormat> compiled;
+        for (const NumericFormat &known : std::as_const(compiled))
+            if (known.m_kind == kind && known.m_source == format)
+                return known;
+        if (compiled.size() >= 8)
+            compiled.clear();
+        compiled.append(NumericFormat(format, kind));
+        return compiled.constLast();
+    }
+
+    bool isValid() const { return m_valid; }
+
+    void write(QString *text, int year, int month, int day, int hour, int minute, int second) const
+    {
+        for (const Part &part : m_parts) {
+            switch (part.field) {
+            case u'y': appendNumber(text, year, 4); break;
+            case u'M': appendNumber(text, month, part.width); break;
+            case u'd': appendNumber(text, day, part.width); break;
+            case u'H': appendNumber(text, hour, part.width); break;
+            case u'm': appendNumber(text, minute, part.width); break;
+            case u's': appendNumber(text, second, part.width); break;
+            default: text->append(part.literal); break;
+            }
+        }
+    }
+
+private:
+    struct Part
+    {
+        char16_t field; // 0 for a literal mark
+        int width;
+        QChar literal;
+    };
+
+    NumericFormat(const QString &format, Kind kind)
+        : m_source(format)
+        , m_kind(kind)
+    {
+        // QLocale reads every ASCII letter as a possible field and quotes as text marks;
+        // anything else is written as it is.
+        const QStringView fields = kind == Kind::Date ? QStringView(u"yMd") : QStringView(u"Hhms");
+        m_valid = true;
+        for (qsizetype i = 0; i < format.size() && m_valid;) {
+            const QChar c = format.at(i);
+            qsizetype run = 1;
+            while (i + run < format.size() && format.at(i + run) == c)
+                ++run;
+            const bool mark = c.unicode() > 0x7f || (!isAsciiLetter(c) && c != u'\'');
+            if (mark) {
+                for (qsizetype k = 0; k < run; ++k)
+                    m_parts.append({0, 0, c});
+            } else {
+                m_valid = fields.contains(c) && (c == u'y' ? run == 4 : run <= 2);
+                m_parts.append({c == u'h' ? u'H' : c.unicode(), int(run), {}});
+            }
+            i += run;
+        }
+    }
+
+    static bool isAsciiLetter(QChar c)
+    {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    }
+
+    static void appendNumber(QString *text, int value, int width)
+    {
+        char digits[12];
+        int n = 0;
+        do {
+            digits[n++] = char('0' + value % 10);
+            value /= 10;
+        } while (value > 0);
+        for (int pad = n; pad < width; ++pad)
+            text->append(u'0');
+        while (n > 0)
+            text->append(QLatin1Char(digits[--n]));
+    }
+
+    QString m_source;
+    Kind m_kind;
+    QList<Part> m_parts;
+    bool m_valid = false;
+};
 } // namespace
 
 namespace DateFormats {
@@ -26,23 +124,30 @@ QString shortDate()
 {
     if (!g_shortDate.isEmpty())
         return g_shortDate;
-    QString format = formatLocale().dateFormat(QLocale::ShortFormat);
-    if (format.contains(QStringLiteral("MMM")))
-        format = QStringLiteral("yyyy/M/d");
-    // Two-digit years would read a stored 2010 back as 1910: dates are kept with four.
-    if (!format.contains(QStringLiteral("yyyy")))
-        format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
-    return format;
+    // The system's formats are read once: a grid asks for them for every date it shows.
+    static const QString system = [] {
+        QString format = formatLocale().dateFormat(QLocale::ShortFormat);
+        if (format.contains(QStringLiteral("MMM")))
+            format = QStringLiteral("yyyy/M/d");
+        // Two-digit years would read a stored 2010 back as 1910: dates are kept with four.
+        if (!format.contains(QStringLiteral("yyyy")))
+            format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+        return format;
+    }();
+    return system;
 }
 
 QString longTime()
 {
     if (!g_longTime.isEmpty())
         return g_longTime;
-    QString format = formatLocale().timeFormat(QLocale::LongFormat);
-    // Long time formats may carry a zone name that a stored text could not round-trip.
-    format.remove(QStringLiteral(" t")).remove(QStringLiteral("t"));
-    return format.trimmed();
+    static const QString system = [] {
+        QString format = formatLocale().timeFormat(QLocale::LongFormat);
+        // Long time formats may carry a zone name that a stored text could not round-trip.
+        format.remove(QStringLiteral(" t")).remove(QStringLiteral("t"));
+        return format.trimmed();
+    }();
+    return system;
 }
 
 void setForTesting(const QString &shortDateFormat, const QString &longTimeFormat)
@@ -51,14 +156,38 @@ void setForTesting(const QString &shortDateFormat, const QString &longTimeFormat
     g_longTime = longTimeFormat;
 }
 
+void appendShortDate(QString *text, const QDate &date)
+{
+    const QString format = shortDate();
+    const NumericFormat &compiled = NumericFormat::of(format, NumericFormat::Kind::Date);
+    if (compiled.isValid() && date.isValid() && date.year() > 0)
+        compiled.write(text, date.year(), date.month(), date.day(), 0, 0, 0);
+    else
+        text->append(QLocale::c().toString(date, format));
+}
+
+void appendLongTime(QString *text, const QTime &time)
+{
+    const QString format = longTime();
+    const NumericFormat &compiled = NumericFormat::of(format, NumericFormat::Kind::Time);
+    if (compiled.isValid() && time.isValid())
+        compiled.write(text, 0, 0, 0, time.hour(), time.minute(), time.second());
+    else
+        text->append(QLocale::c().toString(time, format));
+}
+
 QString formatShortDate(const QDate &date)
 {
-    return QLocale::c().toString(date, shortDate());
+    QString text;
+    appendShortDate(&text, date);
+    return text;
 }
 
 QString formatLongTime(const QTime &time)
 {
-    return QLocale::c().toString(time, longTime());
+    QString text;
+    appendLongTime(&text, time);
+    return text;
 }
 
 QString formatShortDateTime(const QDateTime &dateTime)

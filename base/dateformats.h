@@ -15,6 +15,9 @@ void setForTesting(const QString &shortDate, const QString &longTime); // empty:
 QString formatShortDate(const QDate &date);
 QString formatLongTime(const QTime &time);
 QString formatShortDateTime(const QDateTime &dateTime); // date, blank, long time
+/// The same texts added to the end of text, for texts written row after row.
+void appendShortDate(QString *text, const QDate &date);
+void appendLongTime(QString *text, const QTime &time);
 
 // Short date, followed by the time only when it is not midnight.
 QString formatDateMaybeTime(const QDateTime &dateTime);

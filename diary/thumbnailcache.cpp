@@ -9,9 +9,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <algorithm>
+#include <cstdio>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -84,6 +85,26 @@ QStringList ownEntries(const QString &folder, bool (*ownName)(const QString &), 
     return paths;
 }
 
+// Written beside its place and renamed into it, so that a reader never meets half a
+// cell, but not forced to the disk: a cell lost in a power cut is only made again, and
+// a sync for each of hundreds of cells holds up the disk for everything else.
+bool writeEntry(const QString &path, const QImage &cell)
+{
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    if (!file.open() || !cell.save(&file, "JPG", kQuality) || !file.flush())
+        return false;
+    if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        return false; // the temporary file goes with the object
+    file.setAutoRemove(false);
+    return true;
+}
+
+// A cell being written ("<entry>.XXXXXX") that a killed run left behind.
+bool isUnfinishedEntryName(const QString &name)
+{
+    return name.size() == 42 + 7 && name.at(42) == u'.' && isEntryName(name.left(42));
+}
+
 } // namespace
 
 QString ThumbnailCache::defaultFolder()
@@ -149,8 +170,7 @@ void ThumbnailCache::store(const QFileInfo &picture, const QImage &cell) const
     const QString path = entryPath(picture);
     if (!makeFoldersReal() || !makeRealFolder(QFileInfo(path).path()))
         return;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !cell.save(&file, "JPG", kQuality) || !file.commit())
+    if (!writeEntry(path, cell))
         return;
     // Deleted while its cell was made: the delete may have looked for the entry before it
     // was written, so it goes here.
@@ -223,6 +243,11 @@ void ThumbnailCache::prune(qint64 maxBytes) const
     QList<Entry> entries;
     qint64 total = 0;
     for (const QString &bucketPath : ownEntries(m_folder, isBucketName, S_IFDIR)) {
+        for (const QString &path : ownEntries(bucketPath, isUnfinishedEntryName, S_IFREG)) {
+            // One still being written is at most seconds old.
+            if (QFileInfo(path).lastModified().secsTo(QDateTime::currentDateTime()) > 3600)
+                ::unlink(QFile::encodeName(path).constData());
+        }
         for (const QString &path : ownEntries(bucketPath, isEntryName, S_IFREG)) {
             const QFileInfo info(path);
             entries.append({path, info.size(), info.lastModified()});

@@ -156,10 +156,17 @@ QString ThemeShowText(const QString &title, const QString &category, const QDate
 
 QString ThemeShowText(const QString &title, const QString &category, const QDate &date, const QTime &time)
 {
-    QString when = DateFormats::formatShortDate(date);
-    if (time.isValid() && time != QTime(0, 0))
-        when += u' ' + DateFormats::formatLongTime(time);
-    return title + u'[' + category + u']' + u'[' + when + u']';
+    // Written for every theme of the list: one allocation for the whole text.
+    QString text;
+    text.reserve(title.size() + category.size() + 32);
+    text.append(title).append(u'[').append(category).append(QLatin1String("]["));
+    DateFormats::appendShortDate(&text, date);
+    if (time.isValid() && time != QTime(0, 0)) {
+        text.append(u' ');
+        DateFormats::appendLongTime(&text, time);
+    }
+    text.append(u']');
+    return text;
 }
 
 QString ReminderText(qint64 repeat, const QDateTime &when, const QString &text)

@@ -87,14 +87,20 @@ void Dataset::load()
         calculate(r);
 }
 
-QVariant Dataset::fromStorage(const QVariant &raw, FieldType type) const
+QVariant Dataset::fromStorage(QVariant raw, FieldType type)
 {
+    // Runs for every cell a dataset loads: a value already of its type is passed on as it
+    // is, never copied.
     if (!raw.isValid())
         return raw;
     switch (type) {
     case FieldType::Integer:
+        if (raw.typeId() == QMetaType::LongLong)
+            return raw;
         return raw.toLongLong();
     case FieldType::Float:
+        if (raw.typeId() == QMetaType::Double)
+            return raw;
         return raw.toDouble();
     case FieldType::DateTime:
         // Kept as the stored text and read as a date-time on access: building a local
@@ -103,7 +109,9 @@ QVariant Dataset::fromStorage(const QVariant &raw, FieldType type) const
             return raw.toDateTime().isValid() ? QVariant(SqlDates::toStored(raw.toDateTime())) : QVariant();
         return raw;
     case FieldType::Text:
-        return raw.typeId() == QMetaType::QString ? raw : QVariant(raw.toString());
+        if (raw.typeId() == QMetaType::QString)
+            return raw;
+        return raw.toString();
     }
     return raw;
 }
@@ -184,6 +192,11 @@ QStringList Dataset::fieldNames() const
 
 int Dataset::fieldIndex(const QString &name) const
 {
+    // Calculations ask for their fields by name on every row: the name as written first.
+    for (int c = 0; c < int(m_fields.size()); ++c) {
+        if (m_fields[c].name == name)
+            return c;
+    }
     for (int c = 0; c < int(m_fields.size()); ++c) {
         if (m_fields[c].name.compare(name, Qt::CaseInsensitive) == 0)
             return c;
@@ -216,13 +229,14 @@ QVariant Dataset::value(int row, const QString &field) const
     return value(row, column);
 }
 
-QVariant Dataset::storedValue(int row, const QString &field) const
+const QVariant &Dataset::storedValue(int row, const QString &field) const
 {
+    static const QVariant none;
     const int column = fieldIndex(field);
     if (column < 0)
         throw DbError(QStringLiteral("找不到字段 %1").arg(field));
     if (row < 0 || row >= recordCount())
-        return {};
+        return none;
     return m_rows[row][column];
 }
 

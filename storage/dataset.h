@@ -63,7 +63,7 @@ public:
     QVariant value(int row, const QString &field) const;
     /// The value as the row holds it: a date-time as its stored text, read without the
     /// time-zone look-up that value() costs (for calculations over every row).
-    QVariant storedValue(int row, const QString &field) const;
+    const QVariant &storedValue(int row, const QString &field) const;
     QVariant field(const QString &name) const { return value(m_current, name); }
     /// The row whose id is id; -1 when the rows hold none.
     int rowOfId(qint64 id) const;
@@ -104,7 +104,7 @@ private:
 
     void load();
     void calculate(int row);
-    QVariant fromStorage(const QVariant &raw, FieldType type) const;
+    static QVariant fromStorage(QVariant raw, FieldType type);
     void insertRow();
     void updateRow();
     int storedFieldCount() const;

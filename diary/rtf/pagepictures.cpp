@@ -11,6 +11,10 @@
 
 #include <atomic>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 const QString Scheme = QStringLiteral("pipalu-picture");
@@ -21,11 +25,28 @@ bool onGuiThread()
     return app && app->thread() == QThread::currentThread();
 }
 
+// A page's photos are shown as megabytes of pixels each. By default the C library hands
+// freed heap back to the system at once and maps every large block anew, so each page
+// shown again pays a page fault for every 4 KB of its pictures (most of the time of
+// showing a photo page). The heap is kept instead, up to a few pages' worth.
+void keepHeapForPictures()
+{
+#ifdef __GLIBC__
+    static const bool kept = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+        return true;
+    }();
+    Q_UNUSED(kept);
+#endif
+}
+
 } // namespace
 
 PagePictures::PagePictures(QTextDocument *doc) : QObject(doc), m_doc(doc)
 {
     setObjectName(QStringLiteral("PagePictures"));
+    keepHeapForPictures();
     doc->setResourceProvider([this](const QUrl &url) { return resolve(url); });
 }
 
@@ -166,9 +187,10 @@ QVariant PagePictures::resolve(const QUrl &url) const
     const QString name = url.toString();
     if (!picture(name))
         return {};
-    const QImage decoded = image(name);
-    // Cached in the document, so the picture is decoded once, not on every paint.
-    QVariant value = onGuiThread() ? QVariant(QPixmap::fromImage(decoded)) : QVariant(decoded);
+    QImage decoded = image(name);
+    // Cached in the document, so the picture is decoded once, not on every paint. The
+    // pixmap takes the decoded pixels over: a copy would cost a fresh megabyte a photo.
+    QVariant value = onGuiThread() ? QVariant(QPixmap::fromImage(std::move(decoded))) : QVariant(decoded);
     m_doc->addResource(QTextDocument::ImageResource, url, value);
     return value;
 }

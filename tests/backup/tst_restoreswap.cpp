@@ -171,6 +171,30 @@ private Q_SLOTS:
             QVERIFY2(program.exists(QString::fromUtf8(kept)), kept);
     }
 
+    // The start walks the media folders in the background: a copy of this run that has
+    // just given its unfinished file the source's old time is no leftover.
+    void backgroundSweepLeavesCopiesOfThisRun()
+    {
+        BackupFixture f;
+        f.t.db().close();
+        const QDir program(f.folder());
+        const QDateTime old = QDateTime::currentDateTime().addDays(-30);
+        auto put = [&](const QString &relative) {
+            f.write(relative, "part");
+            QFile file(program.filePath(relative));
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(old, QFileDevice::FileModificationTime));
+        };
+        put(QStringLiteral("files/pics/.pipalu-1a.part")); // left by a killed run
+        QTest::qWait(20);
+        const QDateTime started = QDateTime::currentDateTime();
+        QTest::qWait(20);
+        put(QStringLiteral("files/video/.pipalu-2b.part")); // a copy of this run, about to be named
+        QCOMPARE(StartCheck::removeUnfinishedCopies(f.folder(), started, true), 1);
+        QVERIFY(!program.exists(QStringLiteral("files/pics/.pipalu-1a.part")));
+        QVERIFY(program.exists(QStringLiteral("files/video/.pipalu-2b.part")));
+    }
+
     // Unfinished copies are no data to back up; unfinished archives of a killed backup go
     // with the next backup into their folder, unless a live job holds them.
     void backupLeavesOutAndClearsUnfinishedFiles()

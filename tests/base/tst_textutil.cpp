@@ -1,6 +1,8 @@
 #include "base/dateformats.h"
 #include "base/textutil.h"
 
+#include <QLocale>
+#include <QScopeGuard>
 #include <QTest>
 
 class TstTextUtil : public QObject
@@ -149,6 +151,35 @@ private Q_SLOTS:
         ComputeDateSep(QDate(2026, 12, 16));
         QCOMPARE(DateSep(), QStringLiteral("-"));
         DateFormats::setForTesting({}, {});
+    }
+
+    // Dates and times are written without Qt's format parser for the plain number
+    // formats; the text must stay exactly what QLocale writes, whatever the format.
+    void datesWrittenAsQLocaleWritesThem_data()
+    {
+        QTest::addColumn<QString>("dateFormat");
+        QTest::addColumn<QString>("timeFormat");
+        const QStringList dates{QStringLiteral("yyyy/M/d"), QStringLiteral("yyyy-MM-dd"), QStringLiteral("d.M.yyyy"),
+                                QStringLiteral("dd/MM/yyyy"), QStringLiteral("yyyy年M月d日"),
+                                QStringLiteral("yyyy/M/d dddd"), QStringLiteral("d MMM yyyy"),
+                                QStringLiteral("yyyy'x'M/d"), QStringLiteral("yyy/M/d"), QStringLiteral("e yyyy/M/d")};
+        const QStringList times{QStringLiteral("H:mm:ss"), QStringLiteral("HH:mm:ss"), QStringLiteral("h:mm:ss AP"),
+                                QStringLiteral("hh时mm分ss秒"), QStringLiteral("H.m.s"), QStringLiteral("HH:mm:ss.zzz"),
+                                QStringLiteral("H:mm:ss t"), QStringLiteral("HHH:mm"), QStringLiteral("H:mm yyyy")};
+        for (qsizetype i = 0; i < qMax(dates.size(), times.size()); ++i)
+            QTest::addRow("%s | %s", qPrintable(dates.value(i, dates.first())), qPrintable(times.value(i, times.first())))
+                << dates.value(i, dates.first()) << times.value(i, times.first());
+    }
+    void datesWrittenAsQLocaleWritesThem()
+    {
+        QFETCH(QString, dateFormat);
+        QFETCH(QString, timeFormat);
+        DateFormats::setForTesting(dateFormat, timeFormat);
+        auto restore = qScopeGuard([] { DateFormats::setForTesting({}, {}); });
+        for (const QDate &date : {QDate(2010, 5, 3), QDate(2024, 12, 31), QDate(999, 1, 9), QDate()})
+            QCOMPARE(DateFormats::formatShortDate(date), QLocale::c().toString(date, dateFormat));
+        for (const QTime &time : {QTime(0, 0), QTime(9, 5, 7), QTime(12, 30), QTime(23, 59, 59, 120), QTime()})
+            QCOMPARE(DateFormats::formatLongTime(time), QLocale::c().toString(time, timeFormat));
     }
 };
 
