@@ -112,6 +112,7 @@ QWidget *FirstsPage::buildDetail()
     m_note = new QPlainTextEdit(detail);
     m_note->setObjectName(QStringLiteral("firstNote"));
     m_note->setPlaceholderText(QStringLiteral("备注，最多255个字"));
+    m_note->setMaximumHeight(160);
     m_pictures = new FirstPictures(m_context, detail);
 
     auto *timeRow = new QHBoxLayout;
