@@ -224,7 +224,7 @@ std::optional<int> run(int argc, char *argv[])
     const QCommandLineOption passwordOption(QStringLiteral("password-file"),
                                             QStringLiteral("从文件的第一行读取备份密码，而不是在终端上输入"), QStringLiteral("F"));
     const QCommandLineOption folderOption(QStringLiteral("program-folder"),
-                                          QStringLiteral("程序文件夹（默认为程序所在的文件夹）"), QStringLiteral("DIR"));
+                                          QStringLiteral("程序文件夹（默认为程序所在的文件夹；安装的 Pipalu 默认为它的数据文件夹，通常是 ~/Pipalu）"), QStringLiteral("DIR"));
     parser.addOptions({backupOption, restoreOption, passwordOption, folderOption});
     parser.addHelpOption();
     parser.addVersionOption();
