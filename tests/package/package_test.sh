@@ -69,7 +69,7 @@ build)
   ls "$packages/screenshots/main.png" >/dev/null || fail "no screenshots"
   ;;
 lintian)
-  lintian --fail-on error --suppress-tags-from-file /dev/null "$(current_deb)"
+  lintian --fail-on error "$(current_deb)"
   ;;
 appstream)
   unpack "$(current_deb)" "$work/root"

@@ -3,6 +3,7 @@
 #include "storage/mediafolders.h"
 #include "storage/programlayout.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
@@ -321,7 +322,7 @@ private Q_SLOTS:
         SetProgramFolderForTesting(QStringLiteral("/media/usb/Pipalu"));
         QCOMPARE(Media::wavesDir(), QStringLiteral("/media/usb/Pipalu/Wave/"));
         QCOMPARE(Media::defaultAvatarPath(), QStringLiteral("/media/usb/Pipalu/images/default.jpg"));
-        SetProgramFolderForTesting(QString());
+        SetPlacementForTesting(Placement::of(QCoreApplication::applicationDirPath()));
     }
 
     void copyRules()
