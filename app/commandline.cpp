@@ -1,5 +1,7 @@
 #include "app/commandline.h"
 
+#include "app/linkedlibraries.h"
+
 #include "backup/backupjob.h"
 #include "backup/datascope.h"
 #include "backup/restorejob.h"
@@ -197,7 +199,7 @@ int restore(const QString &folder, const QString &archive, const QString &passwo
 bool asksForCommand(int argc, char *argv[])
 {
     for (int i = 1; i < argc; ++i) {
-        for (const char *option : {"--backup", "--restore", "--help", "-h"}) {
+        for (const char *option : {"--backup", "--restore", "--help", "-h", "--version", "-v"}) {
             if (std::strcmp(argv[i], option) == 0)
                 return true;
         }
@@ -222,13 +224,18 @@ std::optional<int> run(int argc, char *argv[])
     const QCommandLineOption passwordOption(QStringLiteral("password-file"),
                                             QStringLiteral("从文件的第一行读取备份密码，而不是在终端上输入"), QStringLiteral("F"));
     const QCommandLineOption folderOption(QStringLiteral("program-folder"),
-                                          QStringLiteral("程序文件夹（默认为程序所在的文件夹）"), QStringLiteral("DIR"));
+                                          QStringLiteral("程序文件夹（默认为程序所在的文件夹；安装的 Pipalu 默认为它的数据文件夹，通常是 ~/Pipalu）"), QStringLiteral("DIR"));
     parser.addOptions({backupOption, restoreOption, passwordOption, folderOption});
     parser.addHelpOption();
+    parser.addVersionOption();
     if (!parser.parse(QCoreApplication::arguments()))
         return fail(Usage, parser.errorText());
     if (parser.isSet(QStringLiteral("help"))) {
         QTextStream(stdout) << parser.helpText();
+        return Done;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        QTextStream(stdout) << VersionText(QCoreApplication::applicationVersion());
         return Done;
     }
     if (parser.isSet(backupOption) == parser.isSet(restoreOption))

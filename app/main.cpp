@@ -1,4 +1,5 @@
 #include "app/commandline.h"
+#include "app/datafolderquestion.h"
 #include "app/singleinstance.h"
 #include "app/startup.h"
 #include "app/tform1.h"
@@ -9,6 +10,7 @@
 #include "widgets/uistate.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QScreen>
 #include <QStandardPaths>
 
@@ -41,6 +43,16 @@ static int runWindows(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     ApplyApplicationLook();
     QtPrompter prompter;
+    QtFileChooser files;
+    // An installed Pipalu keeps the data in a folder of the user's, asked for at its first start.
+    if (!CurrentPlacement().dataFolderChosen) {
+        const std::optional<QString> folder = AskDataFolder(files, prompter);
+        if (!folder)
+            return 0;
+        UseDataFolder(*folder);
+    }
+    if (CurrentPlacement().installed)
+        QDir().mkpath(ProgramFolder()); // the lock below lives in it
 
     // One program per program folder: a second start brings the running one forward.
     SingleInstance instance(ProgramFolder());
@@ -54,9 +66,10 @@ static int runWindows(int argc, char *argv[])
     }
     // Without a lock file (a folder that cannot be written) the start goes on: opening
     // the database will say what is wrong.
+    if (CurrentPlacement().installed && !PrepareInstalledDataFolder(prompter))
+        return 1;
 
     SetUiStateFile(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/ui.ini"));
-    QtFileChooser files;
     QtSoundPlayer sound;
     QtClipboard clipboard;
     XdgDesktop desktop;

@@ -1,5 +1,6 @@
 #include "app/tform1.h"
 
+#include "app/aboutwindow.h"
 #include "app/homepage.h"
 #include "app/pagehost.h"
 #include "app/pages.h"
@@ -443,10 +444,9 @@ void TForm1::hideFamilyWindows()
 
 void TForm1::N32Click()
 {
-    const QString url = m_context.installation.makerUrl;
-    if (!m_context.services.desktop->openUrl(QUrl(url)))
-        m_context.prompter().show(this, QStringLiteral("无法打开网页浏览器。请在浏览器中访问：\n%1").arg(url),
-                                  Prompter::Icon::Information);
+    auto *about = new AboutWindow(m_context, this);
+    about->setAttribute(Qt::WA_DeleteOnClose);
+    about->open();
 }
 
 void TForm1::exitProgram()

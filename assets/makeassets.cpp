@@ -1,4 +1,4 @@
-// Draws the header pictures, the default avatar and the application icon, and
+// Draws the header pictures, the default avatar and the application icon (also as SVG), and
 // synthesises the five alarm sounds, into the folder given on the command line.
 
 #include <QDataStream>
@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QSvgGenerator>
 
 #include <cmath>
 #include <vector>
@@ -101,11 +102,10 @@ QImage drawAvatar()
     return image;
 }
 
-QImage drawIcon()
+// The icon on a 128-unit square: a red rounded square with a white "宝". The character
+// is drawn as its outline, so that the scalable icon needs no font where it is shown.
+void drawIcon(QPainter &p)
 {
-    QImage image(128, 128, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setBrush(QColor(204, 0, 1));
     p.setPen(Qt::NoPen);
@@ -113,10 +113,34 @@ QImage drawIcon()
     QFont font;
     font.setPixelSize(78);
     font.setBold(true);
-    p.setFont(font);
-    p.setPen(Qt::white);
-    p.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("宝"));
+    QPainterPath glyph;
+    glyph.addText(0, 0, font, QStringLiteral("宝"));
+    const QRectF box = glyph.boundingRect();
+    p.setBrush(Qt::white);
+    p.drawPath(glyph.translated(QPointF(64, 64) - box.center()));
+}
+
+QImage iconImage()
+{
+    QImage image(128, 128, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    drawIcon(p);
     return image;
+}
+
+bool writeScalableIcon(const QString &path)
+{
+    QSvgGenerator svg;
+    svg.setFileName(path);
+    svg.setSize(QSize(128, 128));
+    svg.setViewBox(QRect(0, 0, 128, 128));
+    svg.setTitle(QStringLiteral("Pipalu"));
+    QPainter p;
+    if (!p.begin(&svg))
+        return false;
+    drawIcon(p);
+    return p.end();
 }
 
 } // namespace
@@ -141,7 +165,8 @@ int main(int argc, char *argv[])
     }
     if (!drawAvatar().save(out.filePath(QStringLiteral("images/default.jpg")), "JPG", 90))
         return 1;
-    if (!drawIcon().save(out.filePath(QStringLiteral("pipalu.png")), "PNG"))
+    if (!iconImage().save(out.filePath(QStringLiteral("pipalu.png")), "PNG")
+        || !writeScalableIcon(out.filePath(QStringLiteral("pipalu.svg"))))
         return 1;
 
     const double C5 = 523.25, D5 = 587.33, E5 = 659.25, F5 = 698.46, G5 = 783.99, A5 = 880.0, C6 = 1046.5;

@@ -3,12 +3,17 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
+
+#include <optional>
 
 #include <sys/stat.h>
 
 namespace {
 QString g_programFolderOverride;
+std::optional<Placement> g_placement;
 
 const char kPasswordKey[] = "database/password";
 const char kMakerUrlKey[] = "maker/url";
@@ -68,11 +73,101 @@ bool InstallationSettings::writeMissing(const QString &folder, QString *error)
     return true;
 }
 
+namespace {
+const char kAssetsKey[] = "assets";
+const char kDataFolderKey[] = "data/folder";
+
+QString dataFolderSettingsPath()
+{
+    return QDir(Placement::configFolder()).filePath(QStringLiteral("datafolder.ini"));
+}
+
+// PIPALU_HOME, else the remembered choice; empty when neither names a folder.
+QString chosenDataFolder()
+{
+    const QString home = qEnvironmentVariable("PIPALU_HOME");
+    if (!home.isEmpty())
+        return QDir(home).absolutePath();
+    return QSettings(dataFolderSettingsPath(), QSettings::IniFormat).value(QLatin1String(kDataFolderKey)).toString();
+}
+} // namespace
+
+QString Placement::markerName()
+{
+    return QStringLiteral("installed.ini");
+}
+
+QString Placement::configFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Pipalu");
+}
+
+QString Placement::defaultDataFolder()
+{
+    return QDir::home().filePath(QStringLiteral("Pipalu"));
+}
+
+Placement Placement::of(const QString &executableFolder)
+{
+    const QDir executable(executableFolder);
+    const QString marker = executable.filePath(markerName());
+    if (!QFileInfo(marker).isFile())
+        return {withTrailingSeparator(executable.absolutePath()), withTrailingSeparator(executable.absolutePath())};
+    const QString assets = QSettings(marker, QSettings::IniFormat).value(QLatin1String(kAssetsKey)).toString();
+    Placement placement;
+    placement.installed = true;
+    placement.assetsFolder = withTrailingSeparator(QDir::cleanPath(executable.absoluteFilePath(assets)));
+    const QString chosen = chosenDataFolder();
+    placement.dataFolderChosen = !chosen.isEmpty();
+    placement.programFolder = withTrailingSeparator(chosen.isEmpty() ? defaultDataFolder() : chosen);
+    return placement;
+}
+
+bool Placement::rememberDataFolder(const QString &folder, QString *error)
+{
+    QSettings ini(dataFolderSettingsPath(), QSettings::IniFormat);
+    ini.setValue(QLatin1String(kDataFolderKey), QDir(folder).absolutePath());
+    ini.sync();
+    if (ini.status() != QSettings::NoError) {
+        if (error)
+            *error = QStringLiteral("无法写入设置文件 %1").arg(ini.fileName());
+        return false;
+    }
+    return true;
+}
+
+const Placement &CurrentPlacement()
+{
+    if (!g_placement)
+        g_placement = Placement::of(QCoreApplication::applicationDirPath());
+    return *g_placement;
+}
+
+void UseDataFolder(const QString &folder)
+{
+    CurrentPlacement();
+    g_placement->programFolder = withTrailingSeparator(QDir(folder).absolutePath());
+    g_placement->dataFolderChosen = true;
+}
+
 QString ProgramFolder()
 {
     if (!g_programFolderOverride.isEmpty())
         return g_programFolderOverride;
-    return withTrailingSeparator(QCoreApplication::applicationDirPath());
+    return CurrentPlacement().programFolder;
+}
+
+QString AssetsFolder()
+{
+    if (!g_programFolderOverride.isEmpty())
+        return g_programFolderOverride;
+    return CurrentPlacement().assetsFolder;
+}
+
+void SetPlacementForTesting(const Placement &placement)
+{
+    g_programFolderOverride.clear();
+    g_placement = placement;
 }
 
 void SetProgramFolderForTesting(const QString &folder)

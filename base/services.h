@@ -53,6 +53,9 @@ public:
     virtual QString saveFile(QWidget *parent, const QString &caption, const QString &suggestedName,
                              const QString &filter) = 0;
     virtual QString folder(QWidget *parent, const QString &caption) = 0;
+    /// Asks for a folder, proposing one: label, then the proposed folder in a box the user
+    /// may change or fill with "浏览..." (the folder chooser). Empty when cancelled.
+    virtual QString proposedFolder(QWidget *parent, const QString &label, const QString &proposed) = 0;
 };
 
 class SoundPlayer

@@ -25,6 +25,9 @@ packages=(
   p7zip-full libarchive-tools
   # LibreOffice, headless: reads the diary's RTF pages and writes RTF for the peer tests
   libreoffice-writer-nogui
+  # the Debian package (scripts/package.sh) and its checks: icons drawn from the SVG,
+  # shared-library dependencies, lintian, the AppStream and desktop entry validators
+  librsvg2-bin dpkg-dev lintian appstream desktop-file-utils
 )
 
 missing=()

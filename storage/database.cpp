@@ -586,3 +586,32 @@ void Transaction::commit()
     m_db.execScript(QStringLiteral("COMMIT"));
     m_done = true;
 }
+
+namespace {
+// The first column of the first row of a pragma on a memory database; empty on failure.
+QString pragmaText(sqlite3 *db, const char *pragma)
+{
+    sqlite3_stmt *stmt = nullptr;
+    QString text;
+    if (sqlite3_prepare_v2(db, pragma, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+        text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+    sqlite3_finalize(stmt);
+    return text;
+}
+} // namespace
+
+EngineVersions DatabaseEngineVersions()
+{
+    EngineVersions versions;
+    versions.sqlite = QString::fromLatin1(sqlite3_libversion());
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK) {
+        // A key makes SQLCipher load its crypto provider, which it names only then.
+        sqlite3_exec(db, "PRAGMA key = 'version'", nullptr, nullptr, nullptr);
+        versions.sqlcipher = pragmaText(db, "PRAGMA cipher_version");
+        versions.cryptoProvider = pragmaText(db, "PRAGMA cipher_provider");
+        versions.cryptoProviderVersion = pragmaText(db, "PRAGMA cipher_provider_version");
+    }
+    sqlite3_close(db);
+    return versions;
+}

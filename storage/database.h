@@ -155,3 +155,15 @@ namespace SqlText {
 /// "like ? escape '\\'", so that a typed % or _ is no wild card.
 QString containsPattern(const QString &word);
 }
+
+/// The versions of the database engine this program runs on, as the linked libraries
+/// report them (empty where one cannot tell): SQLite, SQLCipher and SQLCipher's crypto
+/// provider.
+struct EngineVersions
+{
+    QString sqlite;
+    QString sqlcipher;
+    QString cryptoProvider; // e.g. "openssl"
+    QString cryptoProviderVersion;
+};
+EngineVersions DatabaseEngineVersions();

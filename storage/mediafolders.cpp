@@ -15,12 +15,12 @@ QString videoRoot() { return ProgramFolder() + QStringLiteral("files/video/"); }
 QString diaryRoot() { return ProgramFolder() + QStringLiteral("files/diary/"); }
 QString onePicRoot() { return ProgramFolder() + QStringLiteral("files/onepic/"); }
 QString imagesDir() { return ProgramFolder() + QStringLiteral("images/"); }
-QString headerPicsDir() { return ProgramFolder() + QStringLiteral("pics/"); }
-QString wavesDir() { return ProgramFolder() + QStringLiteral("Wave/"); }
+QString headerPicsDir() { return AssetsFolder() + QStringLiteral("pics/"); }
+QString wavesDir() { return AssetsFolder() + QStringLiteral("Wave/"); }
 
 QString defaultAvatarPath()
 {
-    return imagesDir() + QStringLiteral("default.jpg");
+    return AssetsFolder() + QStringLiteral("images/default.jpg");
 }
 
 QString headerPicturePath(const QString &n)

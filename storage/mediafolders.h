@@ -5,7 +5,8 @@
 #include <QStringList>
 
 // The media folders under the program folder and the names of the files in them.
-// The database keeps only names; every path is built here from ProgramFolder().
+// The database keeps only names; every path is built here from ProgramFolder(), the
+// program's own pictures and sounds from AssetsFolder() (read-only when installed).
 namespace Media {
 
 QString picsRoot();    // files/pics/   one sub-folder per theme
@@ -13,10 +14,10 @@ QString videoRoot();   // files/video/  one sub-folder per theme
 QString diaryRoot();   // files/diary/  diary pages
 QString onePicRoot();  // files/onepic/ daily photos
 QString imagesDir();   // images/       avatars, award pictures, default.jpg
-QString headerPicsDir(); // pics/       lc1.jpg .. lc3.jpg
-QString wavesDir();    // Wave/         alarm sounds
+QString headerPicsDir(); // pics/       lc1.jpg .. lc3.jpg, among the assets
+QString wavesDir();    // Wave/         alarm sounds, among the assets
 
-QString defaultAvatarPath();                 // images/default.jpg
+QString defaultAvatarPath();                 // images/default.jpg among the assets
 QString headerPicturePath(const QString &n); // pics/lc<n>.jpg
 QStringList soundNames();                    // the five sounds of Wave/
 

@@ -150,7 +150,7 @@ bool ProgramLayout::run(QString *error) const
         if (!copyRefreshed(file, folder, error))
             return false;
     }
-    if (!copyAssets(assetsFolder, folder, error))
+    if (!assetsFolder.isEmpty() && !copyAssets(assetsFolder, folder, error))
         return false;
     if (!InstallationSettings::writeMissing(folder, error))
         return false;
@@ -161,4 +161,12 @@ bool ProgramLayout::run(QString *error) const
     if (QFileInfo::exists(dbPath))
         return VerifyDatabase(dbPath, key, error);
     return CreateDatabase(dbPath, key, error);
+}
+
+bool PrepareDataFolder(const QString &folder, QString *error)
+{
+    // A folder with a database is the family's, whoever made it: it is opened as it is.
+    if (QFileInfo::exists(QDir(folder).filePath(QStringLiteral("bbfile50.dat"))))
+        return true;
+    return ProgramLayout{folder, QString(), {}}.run(error);
 }

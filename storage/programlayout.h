@@ -11,11 +11,17 @@
 struct ProgramLayout
 {
     QString folder;          // the program folder to lay out
-    QString assetsFolder;    // generated assets: pics/, Wave/, images/default.jpg
+    QString assetsFolder;    // generated assets: pics/, Wave/, images/default.jpg; empty: none copied
     QStringList programFiles; // executables and other files copied into folder itself
 
     bool run(QString *error) const;
 };
+
+/// Lays out the data folder of an installed program when it holds no database yet: the
+/// media folders, the installation settings and an empty database; the program's own
+/// pictures and sounds stay in the installed assets. A folder that has a database (an
+/// earlier installation's, a program folder of the set-up) is left exactly as it is.
+bool PrepareDataFolder(const QString &folder, QString *error);
 
 /// Creates a new encrypted database at path with every table and required row.
 /// Refuses when the file exists. The database is made under a temporary name, readable

@@ -1,6 +1,7 @@
 #include "widgets/qtservices.h"
 
 #include "widgets/dialogplacement.h"
+#include "widgets/folderproposaldialog.h"
 #include "widgets/openwithdialog.h"
 
 #include <QApplication>
@@ -169,6 +170,15 @@ QString QtFileChooser::saveFile(QWidget *parent, const QString &caption, const Q
 QString QtFileChooser::folder(QWidget *parent, const QString &caption)
 {
     return execChooser(parent, caption, QString(), QString(), QFileDialog::Directory).value(0);
+}
+
+QString QtFileChooser::proposedFolder(QWidget *parent, const QString &label, const QString &proposed)
+{
+    FolderProposalDialog dialog(*this, label, proposed, DialogOwner(parent));
+    PlaceAboveProgramWindows(&dialog, dialog.parentWidget());
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.folder();
 }
 
 QtSoundPlayer::QtSoundPlayer()

@@ -32,6 +32,7 @@ public:
     QString saveFile(QWidget *parent, const QString &caption, const QString &suggestedName,
                      const QString &filter) override;
     QString folder(QWidget *parent, const QString &caption) override;
+    QString proposedFolder(QWidget *parent, const QString &label, const QString &proposed) override;
 };
 
 class QtSoundPlayer final : public SoundPlayer

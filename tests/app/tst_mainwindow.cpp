@@ -1,4 +1,6 @@
+#include "app/aboutwindow.h"
 #include "app/homepage.h"
+#include "app/linkedlibraries.h"
 #include "app/startup.h"
 #include "app/tform1.h"
 #include "base/dateformats.h"
@@ -29,12 +31,15 @@
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QImage>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <zlib.h>
 
 // The main window driven through fake services on a real encrypted database.
 class TstMainWindow : public QObject
@@ -479,18 +484,42 @@ private Q_SLOTS:
         QVERIFY2(unreachable.isEmpty(), qPrintable(unreachable.join(u' ')));
     }
 
-    void aboutOpensTheMakersPage()
+    // "关于..." opens the About window: the licence, the libraries as they report their
+    // versions at run time, and the maker's web page behind a button.
+    void aboutShowsTheLicenceTheLibrariesAndTheMakersPage()
     {
         Fixture f;
-        QAction *about = f.form().findChild<QAction *>(QStringLiteral("N32"));
-        about->trigger();
+        f.form().findChild<QAction *>(QStringLiteral("N32"))->trigger();
+        auto *about = f.form().findChild<AboutWindow *>();
+        QVERIFY(about && about->isVisible());
+        QCOMPARE(about->windowTitle(), QStringLiteral("关于 Pipalu"));
+        const QString licence = about->findChild<QLabel *>(QStringLiteral("LicenceLabel"))->text();
+        QVERIFY2(licence.contains(QStringLiteral("GNU 通用公共许可证")) && licence.contains(QStringLiteral("GPL-3.0-or-later")),
+                 qPrintable(licence));
+        const QString libraries = about->findChild<QLabel *>(QStringLiteral("LibrariesLabel"))->text();
+        QVERIFY2(libraries.contains(QStringLiteral("Qt ") + QLatin1String(qVersion())), qPrintable(libraries));
+        QVERIFY2(libraries.contains(QStringLiteral("zlib ") + QLatin1String(zlibVersion())), qPrintable(libraries));
+        // Every library answered with a version of the form 1.2(.3).
+        for (const LinkedLibrary &library : LinkedLibraries())
+            QVERIFY2(QRegularExpression(QStringLiteral("^\\d+\\.\\d+")).match(library.version).hasMatch(),
+                     qPrintable(library.name + u' ' + library.version));
+        QStringList names;
+        for (const LinkedLibrary &library : LinkedLibraries())
+            names.append(library.name);
+        for (const char *name : {"Qt", "SQLCipher", "SQLite", "OpenSSL", "zlib", "libarchive"})
+            QVERIFY2(names.contains(QLatin1String(name)), name);
+
+        auto *homePage = about->findChild<QPushButton *>(QStringLiteral("HomePageButton"));
+        homePage->click();
         QCOMPARE(f.fakes.desktop.urls, QList<QUrl>{QUrl(InstallationSettings::defaultMakerUrl())});
         QVERIFY(f.fakes.prompter.shown.isEmpty());
         // Without a browser the address is shown, so that it can be typed elsewhere.
         f.fakes.desktop.browserStarts = false;
-        about->trigger();
+        homePage->click();
         QVERIFY(f.fakes.prompter.last().contains(InstallationSettings::defaultMakerUrl()));
         QCOMPARE(f.fakes.prompter.shown.last().icon, Prompter::Icon::Information);
+        about->findChild<QPushButton *>(QStringLiteral("OkButton"))->click();
+        QVERIFY(!about->isVisible());
     }
 
     void qtsOwnDialogsSpeakChinese()

@@ -53,6 +53,15 @@ class TstCommandLine : public QObject
     };
 
 private Q_SLOTS:
+    void versionNamesTheLicenceAndTheLibraries()
+    {
+        const Run run = pipalu({QStringLiteral("--version")});
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.out.startsWith(QStringLiteral("Pipalu " PIPALU_VERSION "\n")), qPrintable(run.out));
+        for (const char *part : {"GPL-3.0-or-later", "Qt ", "SQLCipher ", "OpenSSL ", "zlib ", "libarchive "})
+            QVERIFY2(run.out.contains(QLatin1String(part)), part);
+    }
+
     void backupThenRestore()
     {
         Fixture f;

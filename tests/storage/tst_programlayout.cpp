@@ -3,6 +3,8 @@
 #include "storage/mediafolders.h"
 #include "storage/programlayout.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -248,6 +250,79 @@ private Q_SLOTS:
         TDM dm;
         QVERIFY(dm.DataModuleCreate(folder.filePath(QStringLiteral("bbfile50.dat")), settings.databasePassword, &error));
         QCOMPARE(dm.BabyNames(), QStringList{QStringLiteral("宝宝")});
+    }
+
+    // Every file of a folder with its contents and modification time, to show that
+    // nothing in it changed.
+    static QMap<QString, QPair<QByteArray, QDateTime>> snapshot(const QString &folder)
+    {
+        QMap<QString, QPair<QByteArray, QDateTime>> files;
+        QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo info(it.next());
+            files.insert(QDir(folder).relativeFilePath(info.filePath()),
+                         {info.isFile() ? readFile(info.filePath()) : QByteArray("folder"), info.lastModified()});
+        }
+        return files;
+    }
+
+    // An installed program's data folder gets the data only: its pictures and sounds
+    // stay in the installed assets.
+    void anInstalledProgramsNewDataFolderHoldsNoAssets()
+    {
+        const QString folder = m_work.filePath(QStringLiteral("installed/Pipalu"));
+        QString error;
+        QVERIFY2(PrepareDataFolder(folder, &error), qPrintable(error));
+        const QDir data(folder);
+        for (const QString &sub : Media::topFolders())
+            QVERIFY2(data.exists(sub), qPrintable(sub));
+        for (const char *sub : {"pics", "Wave", "images"}) // not even default.jpg
+            QCOMPARE(QDir(data.filePath(QLatin1String(sub))).entryList(QDir::Files), QStringList());
+        QVERIFY(data.exists(QStringLiteral("pipalu.ini")));
+        QVERIFY(!data.exists(QStringLiteral("pipalu")));
+        QVERIFY2(VerifyDatabase(data.filePath(QStringLiteral("bbfile50.dat")), key({folder, {}, {}}), &error),
+                 qPrintable(error));
+        // A folder that cannot be made is reported, not passed over.
+        writeFile(m_work.filePath(QStringLiteral("installed/file")), "x");
+        QVERIFY(!PrepareDataFolder(m_work.filePath(QStringLiteral("installed/file/Pipalu")), &error));
+        QVERIFY(!error.isEmpty());
+    }
+
+    // An installed Pipalu opens a program folder the set-up laid out (its header
+    // pictures, its program copy, a database with another key) without touching a file.
+    void anInstalledProgramLeavesAnExistingFolderAsItIs()
+    {
+        ProgramLayout source = laidOut(QStringLiteral("source"));
+        QSettings(QDir(source.folder).filePath(QStringLiteral("pipalu.ini")), QSettings::IniFormat)
+            .remove(QStringLiteral("maker/url")); // an older folder's settings
+        writeFile(source.folder + QStringLiteral("/files/diary/page.rtf"), "diary");
+        const auto before = snapshot(source.folder);
+        QTest::qWait(20); // a change would show in the times
+        QString error;
+        QVERIFY2(PrepareDataFolder(source.folder, &error), qPrintable(error));
+        QCOMPARE(snapshot(source.folder), before);
+    }
+
+    // Installed, the program's own pictures and sounds are read from the assets folder,
+    // the family's data from the data folder.
+    void installedMediaPathsSplitAssetsFromData()
+    {
+        Placement placement;
+        placement.installed = true;
+        placement.programFolder = QStringLiteral("/home/u/Pipalu/");
+        placement.assetsFolder = QStringLiteral("/usr/share/pipalu/");
+        SetPlacementForTesting(placement);
+        QCOMPARE(Media::headerPicturePath(QStringLiteral("1")), QStringLiteral("/usr/share/pipalu/pics/lc1.jpg"));
+        QCOMPARE(Media::wavesDir(), QStringLiteral("/usr/share/pipalu/Wave/"));
+        QCOMPARE(Media::defaultAvatarPath(), QStringLiteral("/usr/share/pipalu/images/default.jpg"));
+        QCOMPARE(Media::imagesDir(), QStringLiteral("/home/u/Pipalu/images/"));
+        QCOMPARE(Media::picsRoot(), QStringLiteral("/home/u/Pipalu/files/pics/"));
+        // A program folder of the set-up holds both.
+        SetProgramFolderForTesting(QStringLiteral("/media/usb/Pipalu"));
+        QCOMPARE(Media::wavesDir(), QStringLiteral("/media/usb/Pipalu/Wave/"));
+        QCOMPARE(Media::defaultAvatarPath(), QStringLiteral("/media/usb/Pipalu/images/default.jpg"));
+        SetPlacementForTesting(Placement::of(QCoreApplication::applicationDirPath()));
     }
 
     void copyRules()

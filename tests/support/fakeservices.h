@@ -89,6 +89,12 @@ public:
         return take(caption).value(0);
     }
     QString folder(QWidget *, const QString &caption) override { return take(caption).value(0); }
+    QStringList proposals; // what each folder question proposed
+    QString proposedFolder(QWidget *, const QString &label, const QString &proposed) override
+    {
+        proposals.append(proposed);
+        return take(label).value(0);
+    }
 
 private:
     QStringList take(const QString &caption)
