@@ -65,7 +65,7 @@ build)
   for lib in libqt6widgets6 libsqlcipher libarchive; do
     grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib: $depends"
   done
-  dpkg-deb -f "$deb" Recommends | grep -q "restic" || fail "restic is not recommended"
+  dpkg-deb -f "$deb" Recommends | grep -q "qt6-image-formats-plugins" || fail "the image format plugins are not recommended"
   ls "$packages/screenshots/main.png" >/dev/null || fail "no screenshots"
   ;;
 lintian)
