@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 namespace {
 
@@ -53,17 +52,6 @@ bool rowNamesPicture(TDM &dm, const QString &name)
     return !q->eof();
 }
 
-// The chosen file's extension, kept to ASCII letters and digits.
-QString plainSuffix(const QString &chosenPath)
-{
-    QString suffix;
-    for (QChar c : QFileInfo(chosenPath).suffix()) {
-        if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'))
-            suffix.append(c);
-    }
-    return suffix.isEmpty() ? QString() : u'.' + suffix.left(10);
-}
-
 // Copies a chosen picture in under a name no file and no row holds; never replaces.
 bool copyPicture(TDM &dm, const QString &source, QString *name, QString *error)
 {
@@ -75,7 +63,7 @@ bool copyPicture(TDM &dm, const QString &source, QString *name, QString *error)
     // then keeps it and the next free name is tried.
     for (int attempt = 0; attempt < 10; ++attempt) {
         const QString candidate = Media::freeTimeStampName(
-            {FirstsPictureFolder()}, plainSuffix(source), [&dm](const QString &n) { return rowNamesPicture(dm, n); });
+            {FirstsPictureFolder()}, Media::plainSuffix(source), [&dm](const QString &n) { return rowNamesPicture(dm, n); });
         bool copied = false;
         if (!Media::copyInto(source, FirstsPictureFolder(), candidate, Media::IfExists::Keep, error, &copied))
             return false;

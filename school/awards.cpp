@@ -22,18 +22,6 @@ bool needsQuotes(const QString &name)
                        [](QChar c) { return c.unicode() <= 0x20 || c == u',' || c == u'"'; });
 }
 
-// The chosen file's extension with its dot, kept to ASCII letters and digits so that the
-// file piece of an award value never needs quotes.
-QString plainSuffix(const QString &chosenPath)
-{
-    QString suffix;
-    for (QChar c : QFileInfo(chosenPath).suffix()) {
-        if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'))
-            suffix.append(c);
-    }
-    return suffix.isEmpty() ? QString() : u'.' + suffix.left(10);
-}
-
 // Letter case aside, since the program folder may move to a disk that ignores it.
 bool awardHoldsName(TDM &dm, const QString &fileName)
 {
@@ -76,7 +64,8 @@ QString AwardPicturePath(const QString &value)
 
 bool CopyAwardPicture(TDM &dm, const QString &chosenPath, QString *fileName, QString *error)
 {
-    const QString suffix = plainSuffix(chosenPath);
+    // Letters and digits only: the file piece of an award value never needs quotes.
+    const QString suffix = Media::plainSuffix(chosenPath);
     // A file of the new name may appear between choosing the name and copying; the copy
     // then keeps it and the next free name is tried.
     for (int attempt = 0; attempt < 10; ++attempt) {

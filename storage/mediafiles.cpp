@@ -69,6 +69,16 @@ QString freeTimeStampName(const QStringList &folders, const QString &suffix, con
     }
 }
 
+QString plainSuffix(const QString &chosenPath)
+{
+    QString suffix;
+    for (QChar c : QFileInfo(chosenPath).suffix()) {
+        if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'))
+            suffix.append(c);
+    }
+    return suffix.isEmpty() ? QString() : u'.' + suffix.left(10);
+}
+
 QString fileNameProblem(const QString &name)
 {
     if (name.isEmpty())

@@ -22,6 +22,10 @@ using NameTaken = std::function<bool(const QString &name)>;
 QString freeTimeStampName(const QStringList &folders, const QString &suffix = QString(),
                           const NameTaken &taken = {});
 
+/// The extension of a chosen file, with its dot, kept to ASCII letters and digits (at
+/// most ten), for the name it is copied in under; empty when nothing is left.
+QString plainSuffix(const QString &chosenPath);
+
 /// Why name cannot be the name of a file inside a media folder, in words for the user;
 /// empty when it can. Refused: an empty name, "." and "..", "/" or "\" (a name that
 /// would leave its folder), control characters, more than 255 bytes.
