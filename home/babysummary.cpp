@@ -31,18 +31,6 @@ LunarDay lunarOf(const QDate &date)
     return {(packed >> 5) & 0xF, packed & 0x1F, (packed & kLeapMonthFlag) != 0};
 }
 
-// Whether the lunar birthday of a baby born on (month, day) falls on date.
-bool isLunarBirthday(const LunarDay &birth, const QDate &date)
-{
-    const LunarDay lunar = lunarOf(date);
-    if (!lunar.valid() || lunar.leap || lunar.month != birth.month)
-        return false;
-    if (lunar.day == birth.day)
-        return true;
-    // Born on the 30th: a month of 29 days keeps the birthday on its last day.
-    return birth.day == 30 && lunar.day == 29 && lunarOf(date.addDays(1)).day == 1;
-}
-
 LatestMeasure latestOf(TDM &dm, GrowthChart chart, const BabyFacts &facts, int babyId)
 {
     const QueryLease common = dm.borrowCommon();
@@ -114,15 +102,29 @@ BirthdayCountdown NextLunarBirthday(const QDate &birth, const QDate &today)
     if (!born.valid())
         return {};
     const int bornYear = (GregorianToLunar(QDateTime(birth, QTime(12, 0))) >> 9) & 0xFFF;
-    // A lunar year has at most 385 days: the birthday comes within them.
-    for (int ahead = 0; ahead <= 385; ++ahead) {
-        const QDate day = today.addDays(ahead);
-        if (!lunarOf(day).valid())
+    auto found = [&](const QDate &day) {
+        const int year = (GregorianToLunar(QDateTime(day, QTime(12, 0))) >> 9) & 0xFFF;
+        return BirthdayCountdown{int(today.daysTo(day)), day, year - bornYear};
+    };
+    // Month by month (a lunar year has at most 385 days), two readings of the calendar a month.
+    QDate day = today;
+    while (today.daysTo(day) <= 385) {
+        const LunarDay lunar = lunarOf(day);
+        if (!lunar.valid())
             return {};
-        if (day != birth && isLunarBirthday(born, day)) {
-            const int year = (GregorianToLunar(QDateTime(day, QTime(12, 0))) >> 9) & 0xFFF;
-            return {ahead, day, year - bornYear};
+        if (lunar.leap || lunar.month != born.month || lunar.day > born.day) {
+            day = day.addDays(qMax(1, 30 - lunar.day)); // to the 30th or the next month's 1st
+            continue;
         }
+        const QDate candidate = day.addDays(born.day - lunar.day);
+        const LunarDay there = lunarOf(candidate);
+        if (there.valid() && there.month == born.month && !there.leap && there.day == born.day) {
+            if (candidate != birth)
+                return found(candidate);
+        } else if (born.day == 30 && there.day == 1) {
+            return found(candidate.addDays(-1)); // a month of 29 days: its last day
+        }
+        day = candidate.addDays(1);
     }
     return {};
 }

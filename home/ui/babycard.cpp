@@ -15,8 +15,9 @@ namespace {
 constexpr int kAvatarSize = 48;
 constexpr int kDoseKeyRole = Qt::UserRole + 1;
 
-// The avatar read small; the default picture when the baby has none or it is unreadable.
-QPixmap avatarPixmap(const QString &path)
+} // namespace
+
+QImage ReadAvatar(const QString &path)
 {
     for (const QString &candidate : {path, Media::defaultAvatarPath()}) {
         if (candidate.isEmpty())
@@ -28,16 +29,15 @@ QPixmap avatarPixmap(const QString &path)
             reader.setScaledSize(size.scaled(kAvatarSize, kAvatarSize, Qt::KeepAspectRatio));
         const QImage image = reader.read();
         if (!image.isNull())
-            return QPixmap::fromImage(image);
+            return image;
     }
     return {};
 }
 
-} // namespace
-
 BabyCard::BabyCard(const BabySummary &summary, const QDate &today, QWidget *parent)
     : QFrame(parent)
     , m_babyId(summary.babyId)
+    , m_avatarPath(summary.avatarPath)
     , m_fold(new QToolButton(this))
     , m_body(new QWidget(this))
     , m_facts(new QLabel(m_body))
@@ -45,8 +45,6 @@ BabyCard::BabyCard(const BabySummary &summary, const QDate &today, QWidget *pare
     , m_lastFirst(new QLabel(m_body))
 {
     setObjectName(QStringLiteral("homeBabyCard"));
-    setStyleSheet(QStringLiteral("#homeBabyCard { background: rgba(255, 255, 255, 225); border: 1px solid #e0b0b8; "
-                                 "border-radius: 6px; }"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 6, 8, 6);
     layout->addWidget(buildBar(summary));
@@ -66,19 +64,18 @@ QWidget *BabyCard::buildBar(const BabySummary &summary)
     auto *bar = new QWidget(this);
     auto *layout = new QHBoxLayout(bar);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *avatar = new QLabel(bar);
-    avatar->setObjectName(QStringLiteral("homeAvatar"));
-    avatar->setFixedSize(kAvatarSize, kAvatarSize);
-    avatar->setAlignment(Qt::AlignCenter);
-    avatar->setPixmap(avatarPixmap(summary.avatarPath));
-    layout->addWidget(avatar);
+    m_avatar = new QLabel(bar);
+    m_avatar->setObjectName(QStringLiteral("homeAvatar"));
+    m_avatar->setFixedSize(kAvatarSize, kAvatarSize);
+    m_avatar->setAlignment(Qt::AlignCenter);
+    m_avatar->setToolTip(summary.name);
+    layout->addWidget(m_avatar);
     m_fold->setObjectName(QStringLiteral("homeFoldButton"));
     m_fold->setCheckable(true);
     m_fold->setChecked(true);
     m_fold->setArrowType(Qt::DownArrow);
     m_fold->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_fold->setAutoRaise(true);
-    m_fold->setStyleSheet(QStringLiteral("font-weight: bold; color: #783c3c;"));
     const QString age = summary.age.age.isEmpty() ? QString() : QStringLiteral("  ") + summary.age.age;
     m_fold->setText(summary.name + age);
     m_fold->setAccessibleName(summary.name);
@@ -91,6 +88,11 @@ QWidget *BabyCard::buildBar(const BabySummary &summary)
     layout->addWidget(m_fold);
     layout->addStretch();
     return bar;
+}
+
+void BabyCard::setAvatar(const QImage &avatar)
+{
+    m_avatar->setPixmap(QPixmap::fromImage(avatar));
 }
 
 bool BabyCard::isFolded() const

@@ -3,10 +3,15 @@
 #include "home/babysummary.h"
 
 #include <QFrame>
+#include <QImage>
 
 class QLabel;
 class QListWidget;
 class QToolButton;
+
+/// The avatar at path read at the card's size; the default picture when path is empty or
+/// unreadable. Safe on any thread.
+QImage ReadAvatar(const QString &path);
 
 // One baby on the home page: the avatar and the name on a bar that folds the card, and
 // below it the age, the birthdays, the latest height and weight, the vaccinations due
@@ -19,6 +24,10 @@ public:
     BabyCard(const BabySummary &summary, const QDate &today, QWidget *parent = nullptr);
 
     int babyId() const { return m_babyId; }
+    const QString &avatarPath() const { return m_avatarPath; }
+    /// The avatar, read small (ReadAvatar) on a worker; a null image leaves the place empty.
+    void setAvatar(const QImage &avatar);
+    QLabel *avatar() const { return m_avatar; }
     bool isFolded() const;
     void setFolded(bool folded);
 
@@ -40,6 +49,8 @@ private:
     void fillLastFirst(const BabySummary &summary);
 
     int m_babyId = 0;
+    QString m_avatarPath;
+    QLabel *m_avatar = nullptr;
     QToolButton *m_fold;
     QWidget *m_body;
     QLabel *m_facts;

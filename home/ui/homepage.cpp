@@ -12,12 +12,14 @@
 #include "widgets/uistate.h"
 #include "widgets/viewers/tform20.h"
 
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -49,9 +51,12 @@ HomePage::HomePage(AppContext &context, QWidget *parent)
 {
     setObjectName(QStringLiteral("homePicture"));
     setAccessibleName(QStringLiteral("首页"));
+    // One sheet for the whole page: parsed once, not once for every card.
+    setStyleSheet(QStringLiteral("#homeBabyCard, #homeMemoryPanel, #homeReminders { background: rgba(255, 255, 255, 225); "
+                                 "border: 1px solid #e0b0b8; border-radius: 6px; }"
+                                 "#homeReminders { color: #783c3c; padding: 8px; }"
+                                 "#homeFoldButton, #homeMemoryHeading { font-weight: bold; color: #783c3c; }"));
     m_reminders->setObjectName(QStringLiteral("homeReminders"));
-    m_reminders->setStyleSheet(QStringLiteral("#homeReminders { background: rgba(255, 255, 255, 225); color: #783c3c; "
-                                              "border: 1px solid #e0b0b8; border-radius: 6px; padding: 8px; }"));
     m_reminders->setWordWrap(true);
     auto *column = new QVBoxLayout(m_content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -122,6 +127,7 @@ void HomePage::setRecordsShown(bool shown)
 
 void HomePage::clearRecords()
 {
+    m_avatars.dropAll();
     m_memories->clear();
     for (BabyCard *card : cards())
         delete card;
@@ -157,6 +163,32 @@ void HomePage::fillCards()
         connect(card, &BabyCard::firstChosen, this, &HomePage::firstChosen);
         m_cardsLayout->addWidget(card);
     }
+    loadAvatars();
+}
+
+void HomePage::loadAvatars()
+{
+    // An avatar may be a whole photo: read small on a worker, as the thumbnails are.
+    const Ticket::Number ticket = m_avatars.next();
+    QStringList paths;
+    for (BabyCard *card : cards())
+        paths.append(card->avatarPath());
+    auto *watcher = new QFutureWatcher<QList<QImage>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, ticket] {
+        watcher->deleteLater();
+        if (!m_avatars.isCurrent(ticket))
+            return;
+        const QList<BabyCard *> shown = cards();
+        const QList<QImage> images = watcher->result();
+        for (int i = 0; i < shown.size() && i < images.size(); ++i)
+            shown.at(i)->setAvatar(images.at(i));
+    });
+    watcher->setFuture(QtConcurrent::run([paths] {
+        QList<QImage> images;
+        for (const QString &path : paths)
+            images.append(ReadAvatar(path));
+        return images;
+    }));
 }
 
 void HomePage::fillReminders()

@@ -59,6 +59,7 @@ private:
     void refresh();
     void clearRecords();
     void fillCards();
+    void loadAvatars();
     void fillReminders();
     void fillMemories();
     void openMemory(const MemoryStrip::Entry &entry);
@@ -77,4 +78,5 @@ private:
     MemoryStrip *m_memories;
     std::unique_ptr<TForm20> m_viewer;
     std::unique_ptr<TickSource> m_midnight;
+    Ticket m_avatars;
 };

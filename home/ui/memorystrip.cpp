@@ -52,16 +52,14 @@ QString describe(const KeptItem &item)
 
 MemoryStrip::MemoryStrip(QWidget *parent)
     : QFrame(parent)
+    , m_emptyCell(QPixmap::fromImage(EmptyThumbnailCell()))
     , m_heading(new QLabel(this))
     , m_list(new QListWidget(this))
     , m_cache(std::make_shared<ThumbnailCache>())
     , m_engine(new ThumbnailEngine(this))
 {
     setObjectName(QStringLiteral("homeMemoryPanel"));
-    setStyleSheet(QStringLiteral("#homeMemoryPanel { background: rgba(255, 255, 255, 225); border: 1px solid #e0b0b8; "
-                                 "border-radius: 6px; }"));
     m_heading->setObjectName(QStringLiteral("homeMemoryHeading"));
-    m_heading->setStyleSheet(QStringLiteral("font-weight: bold; color: #783c3c;"));
     m_heading->setWordWrap(true);
     m_list->setObjectName(QStringLiteral("homeMemories"));
     m_list->setAccessibleName(QStringLiteral("那年今天"));
@@ -131,7 +129,7 @@ QListWidgetItem *MemoryStrip::addEntry(const Entry &entry, const MemoryPick &pic
     if (entry.picture.isEmpty()) {
         item->setIcon(Icons::glyph(glyphOf(entry.item.kind), QColor(255, 140, 0)).pixmap(kThumbnailCellSize.height()));
     } else {
-        item->setIcon(QPixmap::fromImage(EmptyThumbnailCell()));
+        item->setIcon(m_emptyCell);
         m_engine->request({{entry.picture, quint64(m_entries.size())}}); // tag: the entry's index + 1
     }
     m_list->insertItem(row < 0 ? m_list->count() : row, item);

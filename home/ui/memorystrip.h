@@ -4,6 +4,7 @@
 #include "home/memories.h"
 
 #include <QFrame>
+#include <QPixmap>
 
 #include <memory>
 
@@ -60,6 +61,7 @@ private:
     void thumbnailReady(quint64 tag, const QImage &cell);
     void checkLoaded();
 
+    QPixmap m_emptyCell;
     QLabel *m_heading;
     QListWidget *m_list;
     std::shared_ptr<ThumbnailCache> m_cache;

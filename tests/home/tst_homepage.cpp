@@ -38,8 +38,10 @@ struct HomeFixture
     void addRecords()
     {
         ming = t.addBaby(QStringLiteral("小明"));
-        t.dm.RunSql(QStringLiteral("insert into xinxi (xmid, mingcheng, neirong) values (?, '出生日期', ?), (?, '性别', '男')"),
-                    {ming, QStringLiteral("2022-10-08 08:00:00"), ming});
+        t.dm.RunSql(QStringLiteral("insert into xinxi (xmid, mingcheng, neirong) values (?, '出生日期', ?), (?, '性别', '男'), "
+                                   "(?, '头像', '1_ming.jpg')"),
+                    {ming, QStringLiteral("2022-10-08 08:00:00"), ming, ming});
+        writePicture(Media::imagesDir() + QStringLiteral("1_ming.jpg"), Qt::green);
         t.dm.RunSql(QStringLiteral("insert into shengaojilu (xmid, datee, shengao) values (?, ?, 102.0)"), {ming, QDate(2026, 12, 1)});
         writePicture(Media::onePicRoot() + QStringLiteral("20241216.jpg"), Qt::red);
         t.dm.RunSql(QStringLiteral("insert into onepic (xmid, datee, fn) values (?, ?, '20241216.jpg')"), {ming, QDate(2024, 12, 16)});
@@ -107,6 +109,8 @@ private Q_SLOTS:
             QVERIFY2(facts.contains(QString::fromUtf8(part)), qPrintable(facts));
         QVERIFY(card->doseList()->count() > 0);
         QVERIFY(card->lastFirst()->text().contains(QStringLiteral("第一次堆雪人")));
+        QTRY_VERIFY(!card->avatar()->pixmap().isNull()); // read on a worker
+        QCOMPARE(card->avatar()->pixmap().toImage().pixelColor(24, 20).green() > 200, true);
         QVERIFY2(page.reminders()->text().contains(QStringLiteral("今天 15:00  体检")), qPrintable(page.reminders()->text()));
     }
 
