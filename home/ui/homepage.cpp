@@ -55,7 +55,8 @@ HomePage::HomePage(AppContext &context, QWidget *parent)
     setStyleSheet(QStringLiteral("#homeBabyCard, #homeMemoryPanel, #homeReminders { background: rgba(255, 255, 255, 225); "
                                  "border: 1px solid #e0b0b8; border-radius: 6px; }"
                                  "#homeReminders { color: #783c3c; padding: 8px; }"
-                                 "#homeFoldButton, #homeMemoryHeading { font-weight: bold; color: #783c3c; }"));
+                                 "#homeFoldButton, #homeMemoryHeading { font-weight: bold; color: #783c3c; }"
+                                 "#homeFoldButton { border: none; background: transparent; }"));
     m_reminders->setObjectName(QStringLiteral("homeReminders"));
     m_reminders->setWordWrap(true);
     auto *column = new QVBoxLayout(m_content);
@@ -268,6 +269,6 @@ void HomePage::paintEvent(QPaintEvent *)
     font.setBold(true);
     p.setFont(font);
     p.setPen(QColor(120, 40, 60));
-    p.drawText(picture.adjusted(0, picture.height() * 2 / 3, 0, 0), Qt::AlignHCenter | Qt::AlignTop,
+    p.drawText(picture.adjusted(0, 0, 0, -picture.height() / 20), Qt::AlignHCenter | Qt::AlignBottom,
                QStringLiteral("记录宝宝成长的每一天"));
 }

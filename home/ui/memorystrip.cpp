@@ -5,13 +5,13 @@
 #include "diary/thumbnailcache.h"
 #include "diary/thumbnailengine.h"
 #include "diary/thumbnails.h"
-#include "widgets/icons.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFutureWatcher>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -34,6 +34,33 @@ QString glyphOf(MemoryKind kind)
         break;
     }
     return QStringLiteral("图");
+}
+
+// The cell of a thing kept without a picture: its sign and the start of its words.
+QImage textCell(const KeptItem &item)
+{
+    QImage cell(kThumbnailCellSize, QImage::Format_ARGB32_Premultiplied);
+    cell.fill(QColor(255, 248, 240));
+    QPainter p(&cell);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QColor(224, 176, 184));
+    p.drawRect(cell.rect().adjusted(0, 0, -1, -1));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 140, 0));
+    p.drawRoundedRect(QRect(6, 6, 26, 26), 5, 5);
+    QFont font = p.font();
+    font.setPixelSize(16);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(QRect(6, 6, 26, 26), Qt::AlignCenter, glyphOf(item.kind));
+    font.setPixelSize(13);
+    font.setBold(false);
+    p.setFont(font);
+    p.setPen(QColor(120, 40, 60));
+    p.drawText(QRect(38, 8, cell.width() - 44, 24), Qt::AlignLeft | Qt::AlignVCenter, MemoryKindName(item.kind));
+    p.drawText(cell.rect().adjusted(8, 36, -8, -6), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, item.text.simplified());
+    return cell;
 }
 
 // The second line of a caption: whose, what kind, and a few words of it.
@@ -127,7 +154,7 @@ QListWidgetItem *MemoryStrip::addEntry(const Entry &entry, const MemoryPick &pic
     item->setData(kEntryRole, int(m_entries.size()));
     m_entries.append(entry);
     if (entry.picture.isEmpty()) {
-        item->setIcon(Icons::glyph(glyphOf(entry.item.kind), QColor(255, 140, 0)).pixmap(kThumbnailCellSize.height()));
+        item->setIcon(QPixmap::fromImage(textCell(entry.item)));
     } else {
         item->setIcon(m_emptyCell);
         m_engine->request({{entry.picture, quint64(m_entries.size())}}); // tag: the entry's index + 1
