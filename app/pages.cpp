@@ -1,11 +1,13 @@
 #include "app/pages.h"
 
-#include "app/homepage.h"
+#include "app/homenavigation.h"
+#include "app/tform1.h"
 #include "dailyphoto/ui/dailyphotopage.h"
 #include "diary/ui/diarypage.h"
 #include "firsts/ui/firstspage.h"
 #include "growth/ui/growthpage.h"
 #include "growth/ui/wordspage.h"
+#include "home/ui/homepage.h"
 #include "ledger/ui/expensepage.h"
 #include "ledger/ui/luckymoneypage.h"
 #include "profile/ui/profilepage.h"
@@ -37,6 +39,11 @@ QList<PageEntry> MainPages()
         {QStringLiteral("nev8"), QStringLiteral("童人童语 "), QStringLiteral("语"), pageOf<WordsPage>()},
         {QStringLiteral("nev9"), QStringLiteral("每日一相 "), QStringLiteral("相"), pageOf<DailyPhotoPage>()},
         {QString(), QStringLiteral("首页"), QString(),
-         [](AppContext &context, Shell &, QWidget *parent) -> RecordPage * { return new HomePage(context, parent); }},
+         [](AppContext &context, Shell &shell, QWidget *parent) -> RecordPage * {
+             auto *home = new HomePage(context, parent);
+             if (auto *form = dynamic_cast<TForm1 *>(&shell))
+                 ConnectHomeNavigation(*home, *form);
+             return home;
+         }},
     };
 }

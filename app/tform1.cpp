@@ -1,11 +1,11 @@
 #include "app/tform1.h"
 
 #include "app/aboutwindow.h"
-#include "app/homepage.h"
 #include "app/pagehost.h"
 #include "app/pages.h"
 #include "base/textutil.h"
 #include "base/toplevel.h"
+#include "home/ui/homepage.h"
 #include "storage/datamodule.h"
 #include "storage/mediafolders.h"
 #include "widgets/appcontext.h"
@@ -32,6 +32,7 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 const QColor kHeaderIconNormal(150, 150, 150);
@@ -303,6 +304,7 @@ void TForm1::runLogin()
         m_hooks.showLogin();
     if (home)
         home->setRecordsShown(true);
+    showWindowsHiddenAtLogout();
 }
 
 // --- navigation -------------------------------------------------------------
@@ -339,6 +341,14 @@ void TForm1::showPage(const QString &pageName)
             host->showPage();
             return;
         }
+    }
+}
+
+void TForm1::showNavPage(const QString &navName)
+{
+    for (ClickPanel *panel : std::as_const(m_nav)) {
+        if (panel->objectName() == navName)
+            nev1Click(panel);
     }
 }
 
@@ -433,12 +443,24 @@ void TForm1::hideFamilyWindows()
     // The floating diary, the search box, the school editor and the other windows beside
     // this one show the family's records: none stays over the login window. Each closes
     // as when its user closes it, so unsaved diary text is asked about first; one whose
-    // text could not be saved stays open rather than lose it.
+    // text could not be saved is hidden instead, with its text, until the next login.
     for (QWidget *window : QApplication::topLevelWidgets()) {
         const Qt::WindowType type = window->windowType();
         if (window == this || window == m_busy || !window->isVisible() || type == Qt::Popup || type == Qt::ToolTip)
             continue;
         window->close();
+        if (window->isVisible()) {
+            window->hide();
+            m_hiddenAtLogout.append(window);
+        }
+    }
+}
+
+void TForm1::showWindowsHiddenAtLogout()
+{
+    for (const QPointer<QWidget> &window : std::exchange(m_hiddenAtLogout, {})) {
+        if (window)
+            window->show();
     }
 }
 

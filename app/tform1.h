@@ -37,6 +37,8 @@ public:
     QWidget *window() override { return this; }
     ShellHooks &hooks() override { return m_hooks; }
 
+    /// Shows the page of the strip entry navName ("nev7") as a click on it does.
+    void showNavPage(const QString &navName);
     QString currentPageName() const;
     RecordPage *page(const QString &pageName) const; // nullptr until first shown
     void exitProgram() override;
@@ -61,6 +63,7 @@ protected:
 private:
     void saveWindowGeometry();
     void hideFamilyWindows();
+    void showWindowsHiddenAtLogout();
     QWidget *buildTopBar();
     QWidget *buildHeader();
     void buildPages();
@@ -97,4 +100,5 @@ private:
     TForm13 *m_busy = nullptr;
     bool m_firstShowDone = false;
     bool m_trayAvailable = false;
+    QList<QPointer<QWidget>> m_hiddenAtLogout; // could not close: back after the next login
 };

@@ -243,9 +243,7 @@ QSet<QString> readMarks(TDM &dm, int babyId)
 
 void writeBabySetting(TDM &dm, const QString &name, const QString &value)
 {
-    // Settings rows of babies are made when first written.
-    if (dm.RunSqlCount(QStringLiteral("update ziduan set neirong = ? where ziduan = ?"), {value, name}) == 0)
-        dm.RunSql(QStringLiteral("insert into ziduan (ziduan, neirong) values (?, ?)"), {name, value});
+    dm.WriteOwnSetting(name, value);
 }
 
 } // namespace

@@ -101,9 +101,7 @@ void SetCorrectedAge(TDM &dm, int babyId, bool on)
 {
     const QString name = CorrectedAgeSetting(babyId);
     const QString value = on ? QStringLiteral("1") : QStringLiteral("0");
-    // Made when first written, as the other settings rows of a baby.
-    if (dm.RunSqlCount(QStringLiteral("update ziduan set neirong = ? where ziduan = ?"), {value, name}) == 0)
-        dm.RunSql(QStringLiteral("insert into ziduan (ziduan, neirong) values (?, ?)"), {name, value});
+    dm.WriteOwnSetting(name, value);
 }
 
 QDateTime ReadProfileDate(const QString &text)

@@ -129,6 +129,12 @@ void TDM::WriteSetting(const QString &name, const QString &value)
     RunSql(QStringLiteral("update ziduan set neirong = ? where ziduan = ?"), {value, name});
 }
 
+void TDM::WriteOwnSetting(const QString &name, const QString &value)
+{
+    if (RunSqlCount(QStringLiteral("update ziduan set neirong = ? where ziduan = ?"), {value, name}) == 0)
+        RunSql(QStringLiteral("insert into ziduan (ziduan, neirong) values (?, ?)"), {name, value});
+}
+
 void TDM::WriteSettings(const QList<QPair<QString, QString>> &settings)
 {
     QList<QPair<QString, QVariantList>> writes;

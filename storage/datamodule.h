@@ -68,6 +68,8 @@ public:
     // Settings: rows of ziduan, names compared without regard to case.
     QString ReadSetting(const QString &name);
     void WriteSetting(const QString &name, const QString &value);
+    /// Writes a setting whose row is made when first written (a baby's, a page's own).
+    void WriteOwnSetting(const QString &name, const QString &value);
     /// Writes several (name, value) settings as one unit.
     void WriteSettings(const QList<QPair<QString, QString>> &settings);
     QList<QPair<QString, QString>> SettingsWithPrefix(const QString &prefix);

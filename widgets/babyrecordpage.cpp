@@ -80,6 +80,24 @@ int BabyRecordPage::babyId()
     return m_context.dm.BabyIdByName(m_baby->currentText());
 }
 
+bool BabyRecordPage::chooseBaby(int babyId)
+{
+    for (const auto &[id, name] : m_context.dm.Babies()) {
+        if (id != babyId)
+            continue;
+        const int index = m_baby->findText(name, Qt::MatchExactly);
+        if (index < 0)
+            return false;
+        if (index != m_baby->currentIndex()) {
+            const QSignalBlocker quiet(m_baby);
+            m_baby->setCurrentIndex(index);
+            babySelected();
+        }
+        return true;
+    }
+    return false;
+}
+
 bool BabyRecordPage::showBabies()
 {
     TDM &dm = m_context.dm;

@@ -28,6 +28,9 @@ public:
 
     /// The baby the selector shows; 0 when it names none.
     int babyId();
+    /// Shows the records of the baby babyId, as when the user chose it; false when the
+    /// selector does not list it.
+    bool chooseBaby(int babyId);
     QComboBox *babySelector() const { return m_baby; }
 
 protected:

@@ -343,6 +343,18 @@ void DiaryPage::tsNev1Show()
     LoadThemeList();
 }
 
+void DiaryPage::openThemeDiary(int id, const QDate &day)
+{
+    if (!moveToTheme(id))
+        showSearchResult(ThemeDateSearchSql(day, day));
+    if (!moveToTheme(id)) {
+        m_context.prompter().show(m_shell.window(), ThemeGoneText(), Prompter::Icon::Information);
+        return;
+    }
+    selectCurrentTheme();
+    TuPian1Click(Kind::Diary);
+}
+
 void DiaryPage::LoadThemeList()
 {
     OpenThemeList(m_context.dm, ThemeListSql(m_form17->choices(), appClock().today().year()));

@@ -50,6 +50,9 @@ public:
 
     /// (Re)opens the theme list with the initial values and shows the count.
     void LoadThemeList();
+    /// Makes theme id (dated day) the current theme and shows its diary page. A theme
+    /// outside the list's range is found by its day, as the search box's date search does.
+    void openThemeDiary(int id, const QDate &day);
     int CountAllThemes();
 
     void setDeleteGuard(DeleteGuard guard) { m_deleteGuard = std::move(guard); }

@@ -218,6 +218,14 @@ GrowthKind GrowthPage::shownKind() const
     return kKinds[qBound(0, m_tabs->currentIndex(), 3)];
 }
 
+void GrowthPage::showDoseInPlan(const QString &key)
+{
+    m_tabs->setCurrentIndex(int(GrowthKind::Vaccinations));
+    if (auto *inner = m_tabs->currentWidget()->findChild<QTabWidget *>(QStringLiteral("jhPageControl1")))
+        inner->setCurrentWidget(m_plan);
+    m_plan->selectDose(key);
+}
+
 void GrowthPage::ReloadGrowthGrid(Dataset &query, GrowthKind kind)
 {
     query.reopen(GrowthListSql(kind, m_order->currentText()), {babyId()});

@@ -41,6 +41,8 @@ public:
     VaccinePlanView *vaccinePlan() const { return m_plan; }
     /// The kind of the sub-page showing.
     GrowthKind shownKind() const;
+    /// Shows the vaccination plan of the baby chosen with the dose of key selected.
+    void showDoseInPlan(const QString &key);
 
 private:
     struct SubPage

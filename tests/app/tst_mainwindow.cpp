@@ -1,12 +1,20 @@
 #include "app/aboutwindow.h"
-#include "app/homepage.h"
 #include "app/linkedlibraries.h"
 #include "app/startup.h"
 #include "app/tform1.h"
 #include "base/dateformats.h"
 #include "diary/ui/diaryeditor.h"
+#include "diary/ui/diarypage.h"
 #include "diary/ui/diarytextedit.h"
+#include "diary/ui/tform21.h"
 #include "diary/ui/tform22.h"
+#include "firsts/ui/firstspage.h"
+#include "growth/ui/growthpage.h"
+#include "growth/ui/vaccineplanview.h"
+#include "growth/ui/wordspage.h"
+#include "home/ui/babycard.h"
+#include "home/ui/homepage.h"
+#include "home/ui/memorystrip.h"
 #include "storage/database.h"
 #include "storage/programlayout.h"
 #include "storage/datamodule.h"
@@ -20,6 +28,9 @@
 #include "widgets/recordpage.h"
 
 #include <QAbstractItemView>
+#include <QComboBox>
+#include <QTableWidget>
+#include <QTreeWidget>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDialogButtonBox>
@@ -38,6 +49,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <zlib.h>
 
@@ -108,8 +120,8 @@ private Q_SLOTS:
         QCOMPARE(f.hookCalls.size(), 1);
     }
 
-    // The doses due or overdue of each baby show on the home page, once the user has
-    // logged in: the page shows behind the login window.
+    // The doses due or overdue of each baby show on its card of the home page, once the
+    // user has logged in: the page shows behind the login window, and 注销 clears it.
     void theHomePageListsDosesDueAfterTheLogin()
     {
         FakeClock clock(QDateTime(QDate(2024, 2, 20), QTime(10, 0)));
@@ -126,24 +138,26 @@ private Q_SLOTS:
         auto *home = qobject_cast<HomePage *>(f.form().page(QStringLiteral("tsNev10")));
         QVERIFY(home);
         QList<bool> shownDuringLogin;
-        f.form().hooks().showLogin = [&] { shownDuringLogin.append(!home->vaccinePanel()->isHidden()); };
+        f.form().hooks().showLogin = [&] { shownDuringLogin.append(!home->cards().isEmpty()); };
         f.form().show();
         QTRY_COMPARE(shownDuringLogin, QList<bool>{false});
-        QVERIFY(!home->vaccinePanel()->isHidden());
+        QCOMPARE(home->cards().size(), 3);
 
-        QStringList lines;
-        for (int i = 0; i < home->vaccineList()->count(); ++i)
-            lines.append(home->vaccineList()->item(i)->text());
-        QCOMPARE(lines.first(), QStringLiteral("小明"));
-        QVERIFY(lines.contains(QStringLiteral("小刚")));
-        QVERIFY(!lines.contains(QStringLiteral("小红")));
-        const QString all = lines.join(u'\n');
-        QVERIFY2(all.contains(QStringLiteral("乙肝疫苗 第1剂（出生时(24小时内)） 已逾期")), qPrintable(all));
-        QVERIFY2(all.contains(QStringLiteral("卡介苗 第1剂（出生时） 即将到期")), qPrintable(all));
+        auto doses = [&](int card) {
+            QStringList lines;
+            QListWidget *list = home->cards().at(card)->doseList();
+            for (int i = 0; i < list->count(); ++i)
+                lines.append(list->item(i)->text());
+            return lines.join(u'\n');
+        };
+        QVERIFY2(doses(0).contains(QStringLiteral("乙肝疫苗 第1剂（出生时(24小时内)） 已逾期")), qPrintable(doses(0)));
+        QVERIFY(doses(1).isEmpty());
+        QVERIFY(home->cards().at(1)->doseList()->isHidden());
+        QVERIFY2(doses(2).contains(QStringLiteral("卡介苗 第1剂（出生时） 即将到期")), qPrintable(doses(2)));
 
         QTest::mouseClick(f.form().findChild<QWidget *>(QStringLiteral("ToolButton5")), Qt::LeftButton); // 注销
         QCOMPARE(shownDuringLogin, (QList<bool>{false, false}));
-        QVERIFY(!home->vaccinePanel()->isHidden());
+        QCOMPARE(home->cards().size(), 3);
     }
 
     void theHomePageShowsEachBabysLastFirst()
@@ -158,12 +172,12 @@ private Q_SLOTS:
                       {ming, QDate(2022, 12, 1), ming, QDate(2024, 1, 20)});
         auto *home = qobject_cast<HomePage *>(f.form().page(QStringLiteral("tsNev10")));
         f.form().show();
-        QTRY_VERIFY(!home->lastFirsts()->isHidden());
-        const QString text = home->lastFirsts()->text();
-        const QString line = QStringLiteral("小明：第一次独走（%1，1岁3个月12天）").arg(DateFormats::formatShortDate(QDate(2024, 1, 20)));
+        QTRY_COMPARE(home->cards().size(), 2);
+        const QString text = home->cards().at(0)->lastFirst()->text();
+        const QString line = QStringLiteral("第一次独走</a>（%1，1岁3个月12天）").arg(DateFormats::formatShortDate(QDate(2024, 1, 20)));
         QVERIFY2(text.contains(line), qPrintable(text));
         QVERIFY(!text.contains(QStringLiteral("第一次笑")));
-        QVERIFY(!text.contains(QStringLiteral("小红")));
+        QVERIFY(home->cards().at(1)->lastFirst()->isHidden());
     }
 
     void navigationLooksAndPages()
@@ -290,6 +304,110 @@ private Q_SLOTS:
         QVERIFY(!searchBox.isVisible());
         QVERIFY(f.form().isVisible());
         QCOMPARE(f.hookCalls.last(), QStringLiteral("login:tsNev10"));
+    }
+
+    // 注销 hides every window that shows a baby's data until the next login: the floating
+    // diary, the emoticon picker, the home page's viewer; one that cannot close (its text
+    // could not be saved) is hidden with its text and comes back after the login.
+    void logoutHidesEveryWindowWithABabysDataUntilTheNextLogin()
+    {
+        class Unsaved : public QWidget
+        {
+        public:
+            Unsaved() : QWidget(nullptr, Qt::Window) {}
+            void closeEvent(QCloseEvent *event) override { event->ignore(); }
+        };
+        FakeClock clock(QDateTime(QDate(2024, 2, 20), QTime(10, 0)));
+        Fixture f;
+        f.dm().RunSql(QStringLiteral("insert into bb (xingming) values ('小明')"));
+        f.form().show();
+        auto *home = qobject_cast<HomePage *>(f.form().page(QStringLiteral("tsNev10")));
+        QTRY_VERIFY(home->recordsShown());
+        TForm22 floating(f.app->context());
+        floating.show();
+        TForm21 emoticons(nullptr, [] { return nullptr; });
+        emoticons.showPicker();
+        Unsaved unsaved;
+        unsaved.show();
+
+        QStringList seenDuringLogin;
+        f.form().hooks().showLogin = [&] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (w != &f.form() && w->isVisible())
+                    seenDuringLogin.append(w->objectName() + u'/' + QLatin1String(w->metaObject()->className()));
+            }
+            if (!home->cards().isEmpty() || home->memories()->list()->count() > 0)
+                seenDuringLogin.append(QStringLiteral("home page"));
+        };
+        QTest::mouseClick(f.form().findChild<QWidget *>(QStringLiteral("ToolButton5")), Qt::LeftButton);
+        QVERIFY2(seenDuringLogin.isEmpty(), qPrintable(seenDuringLogin.join(u' ')));
+        QVERIFY(!floating.isVisible());
+        QVERIFY(!emoticons.isVisible());
+        QVERIFY(unsaved.isVisible()); // back after the login
+        QCOMPARE(home->cards().size(), 1);
+    }
+
+    // The home page's links open each record where it lives, on the baby it belongs to.
+    void theHomePagesLinksReachTheirPlaces()
+    {
+        FakeClock clock(QDateTime(QDate(2024, 2, 20), QTime(10, 0)));
+        Fixture f;
+        f.dm().RunSql(QStringLiteral("insert into bb (xingming) values ('小明'), ('小红')"));
+        const int hong = f.dm().BabyIdByName(QStringLiteral("小红"));
+        const QDate day(2023, 2, 20);
+        f.dm().RunSql(QStringLiteral("insert into xinxi (xmid, mingcheng, neirong) values (?, '出生日期', '2022-01-01 08:00:00')"),
+                      {hong});
+        f.dm().RunSql(QStringLiteral("insert into tongrentongyu (xmid, datee, trty) values (?, ?, '我要当宇航员')"), {hong, day});
+        f.dm().RunSql(QStringLiteral("insert into diyici (xmid, datee, neirong) values (?, ?, '第一次滑雪')"), {hong, day});
+        const int first = int(f.dm().db().lastInsertId());
+        const int theme = ThemeData::addTheme(f.dm(), QStringLiteral("滑雪场"), QDateTime(day, QTime(0, 0)));
+        f.dm().RunSql(QStringLiteral("update tupianriji set rijiName = 'p.rtf', rijiFlag = 1 where id = ?"), {theme});
+        f.form().show();
+        auto *home = qobject_cast<HomePage *>(f.form().page(QStringLiteral("tsNev10")));
+        QTRY_VERIFY(home->recordsShown());
+        QListWidget *strip = home->memories()->list();
+        auto clickMemory = [&](const QString &text) {
+            f.form().findChild<QToolButton *>(QStringLiteral("ToolButton3"))->click(); // 首页
+            QApplication::processEvents();
+            for (int row = 0; row < strip->count(); ++row) {
+                if (strip->item(row)->text().contains(text)) {
+                    strip->scrollToItem(strip->item(row));
+                    QTest::mouseClick(strip->viewport(), Qt::LeftButton, {}, strip->visualItemRect(strip->item(row)).center());
+                    return;
+                }
+            }
+            QFAIL(qPrintable(text));
+        };
+
+        clickMemory(QStringLiteral("我要当宇航员"));
+        QCOMPARE(f.form().currentPageName(), QStringLiteral("tsNev8"));
+        QCOMPARE(qobject_cast<WordsPage *>(f.form().page(QStringLiteral("tsNev8")))->babySelector()->currentText(),
+                 QStringLiteral("小红"));
+
+        clickMemory(QStringLiteral("第一次滑雪"));
+        auto *firsts = qobject_cast<FirstsPage *>(f.form().page(QStringLiteral("tsNev6")));
+        QCOMPARE(f.form().currentPageName(), QStringLiteral("tsNev6"));
+        QCOMPARE(firsts->babySelector()->currentText(), QStringLiteral("小红"));
+        QCOMPARE(firsts->currentId(), first);
+
+        clickMemory(QStringLiteral("日记：滑雪场"));
+        auto *diary = qobject_cast<DiaryPage *>(f.form().page(QStringLiteral("tsNev1")));
+        QCOMPARE(f.form().currentPageName(), QStringLiteral("tsNev1"));
+        QCOMPARE(diary->activeSubPage(), ThemeSubPage::Kind::Diary);
+        QCOMPARE(f.dm().ADOQtupianrji.value(f.dm().ADOQtupianrji.currentRow(), QStringLiteral("id")).toInt(), theme);
+
+        f.form().findChild<QToolButton *>(QStringLiteral("ToolButton3"))->click();
+        QListWidget *doses = home->cards().at(1)->doseList();
+        QTest::mouseClick(doses->viewport(), Qt::LeftButton, {}, doses->visualItemRect(doses->item(1)).center());
+        auto *growth = qobject_cast<GrowthPage *>(f.form().page(QStringLiteral("tsNev7")));
+        QCOMPARE(f.form().currentPageName(), QStringLiteral("tsNev7"));
+        QCOMPARE(growth->babySelector()->currentText(), QStringLiteral("小红"));
+        QVERIFY(growth->vaccinePlan()->isVisible());
+        const int row = growth->vaccinePlan()->table()->currentRow();
+        QVERIFY(row >= 0);
+        QCOMPARE(growth->vaccinePlan()->plan().doses.at(row).title(),
+                 home->cards().at(1)->doseList()->item(1)->text().section(u'（', 0, 0));
+        QVERIFY(f.fakes.prompter.shown.isEmpty());
     }
 
     // On a 1280×800 screen every page fits in the main window: a page taller than the
