@@ -41,7 +41,7 @@ private Q_SLOTS:
         }
     }
 
-    // Lunar dates from the published calendar: 正月初一 2020-01-25 and 2021-02-12; 闰四月
+    // Lunar dates from the published calendar (and 除夕 below): 正月初一 2020-01-25 and 2021-02-12; 闰四月
     // of 2020 begins 2020-05-23, 四月初一 of 2021 is 2021-05-12; 二月初一 of 2022 is
     // 2022-03-03, of 2023 2023-02-20 (闰二月初一 2023-03-22), of 2024 2024-03-10.
     void lunarBirthdays_data()
@@ -57,6 +57,10 @@ private Q_SLOTS:
         QTest::newRow("a leap month is no birthday")
             << QDate(2022, 3, 3) << QDate(2023, 3, 1) << QDate(2024, 3, 10) << 2;
         QTest::newRow("before the leap month") << QDate(2022, 3, 3) << QDate(2023, 2, 1) << QDate(2023, 2, 20) << 1;
+        // 除夕 of 2021 was 腊月三十, of 2022 腊月二十九, of 2023 腊月三十 again.
+        QTest::newRow("30th in a month of 29 days: its last day")
+            << QDate(2021, 2, 11) << QDate(2021, 3, 1) << QDate(2022, 1, 31) << 1;
+        QTest::newRow("30th in a month of 30 days") << QDate(2021, 2, 11) << QDate(2022, 2, 1) << QDate(2023, 1, 21) << 2;
     }
     void lunarBirthdays()
     {
