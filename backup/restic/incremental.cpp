@@ -283,6 +283,7 @@ JobOutcome RunBackup(const BackupRequest &request, JobControl &control, BackupSu
     start.currentFile = DataScope::databaseName();
     control.report(start);
     QString error;
+    QFile::remove(work.filePath(DataScope::databaseName())); // the copy of a killed run
     // Encrypted with the backup password: the installation's key never leaves the program folder.
     if (!DbSnapshot::copyTo(request.database->handle(), work.filePath(DataScope::databaseName()), request.password,
                             &error))

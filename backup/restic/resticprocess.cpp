@@ -19,7 +19,7 @@ QMutex searchMutex;
 QStringList searchFolders; // empty: the PATH
 
 constexpr int kPollMs = 100;
-constexpr int kStopWaitMs = 60'000;
+constexpr int kStopWaitMs = 15'000; // restic retrying a lost drive may not hear SIGINT; its lock goes on the next run
 
 // restic reads these before its options; one of the parent's would take the place of ours.
 const char *const kForeignVariables[] = {"RESTIC_PASSWORD", "RESTIC_PASSWORD_FILE", "RESTIC_PASSWORD_COMMAND",
@@ -268,9 +268,11 @@ QString explain(const Result &result)
     if (isLocked(result))
         return QStringLiteral("另一个备份或检查正在使用这个备份库，请等它结束后再试。"
                               "（如果确实没有别的备份在运行，这个锁会在半小时后自动失效。）");
-    if (containsAny(e, {"no space left on device", "disk quota exceeded", "insufficient storage", "507 "}))
+    if (containsAny(e, {"no space left on device", "disk quota exceeded", "insufficient storage"}))
         return QStringLiteral("备份位置的空间已满，请清理出空间或换一个更大的磁盘后再试。");
-    if (containsAny(e, {"401", "403", "unauthorized", "forbidden", "authentication failed", "access denied",
+    // (Whole words only: a bare "401" turns up inside the hex names of packs.)
+    if (containsAny(e, {"401 unauthorized", "403 forbidden", "unauthorized", "forbidden", "authentication failed",
+                        "access denied",
                         "invalidaccesskeyid", "signaturedoesnotmatch", "unable to authenticate"}))
         return QStringLiteral("云盘拒绝了访问：用户名、密码或密钥不对，或者没有权限写入这个文件夹。请在“备份设置…”中检查。");
     if (saysNoRepository(result))

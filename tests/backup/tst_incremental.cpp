@@ -264,6 +264,50 @@ private Q_SLOTS:
         QVERIFY2(checked.error.startsWith(QStringLiteral("检查发现备份库有损坏")), qPrintable(checked.error));
     }
 
+    // What restic and rclone write when things go wrong, in a parent's words.
+    void errorsAreToldInWords_data()
+    {
+        QTest::addColumn<QByteArray>("errors");
+        QTest::addColumn<QString>("start");
+        QTest::newRow("password") << QByteArray("Fatal: wrong password or no key found\n") << QStringLiteral("备份密码不对");
+        QTest::newRow("locked") << QByteArray("unable to create lock in backend: repository is already locked by PID 7\n")
+                                << QStringLiteral("另一个备份或检查正在使用");
+        QTest::newRow("disk full") << QByteArray("Save(<data/4017ab>) returned error: write /m/data/40/x: no space left on device\n")
+                                   << QStringLiteral("备份位置的空间已满");
+        QTest::newRow("login refused")
+            << QByteArray("rclone: 2026/12/17 ERROR : : Statfs failed: 401 Unauthorized\nFatal: unable to open repo\n")
+            << QStringLiteral("云盘拒绝了访问");
+        QTest::newRow("network gone")
+            << QByteArray("Save(<data/4017ab>) failed: Post \"http://127.0.0.1:1/\": dial tcp: connect: connection refused\n")
+            << QStringLiteral("连接不上云盘");
+        QTest::newRow("damaged") << QByteArray("ignoring error for /files/a.jpg: ciphertext verification failed\n")
+                                 << QStringLiteral("备份库中的数据已损坏");
+        QTest::newRow("no disk") << QByteArray("Fatal: unable to open config file: stat /media/usb/config: no such file or directory\n"
+                                               "Is there a repository at the following location?\n")
+                                 << QStringLiteral("这里还没有增量备份库");
+    }
+    void errorsAreToldInWords()
+    {
+        QFETCH(QByteArray, errors);
+        QFETCH(QString, start);
+        Restic::Result result;
+        result.started = true;
+        result.exitCode = 1;
+        result.errors = errors;
+        QVERIFY2(Restic::explain(result).startsWith(start), qPrintable(Restic::explain(result)));
+    }
+
+    void wrongDriveLoginIsTold()
+    {
+        Fixture f;
+        WebDav dav;
+        dav.start();
+        QString error;
+        QVERIFY(RcloneSettings::write(f.folder(), dav.settings(), QStringLiteral("not-the-login"), &error));
+        const JobOutcome outcome = Incremental::Prepare(dav.settings().repository(f.folder()), f.password);
+        QVERIFY2(outcome.error.startsWith(QStringLiteral("云盘拒绝了访问")), qPrintable(outcome.error));
+    }
+
     void missingOrOldResticIsNamed_data()
     {
         QTest::addColumn<QByteArray>("script");
@@ -355,11 +399,12 @@ private Q_SLOTS:
         while (!running.isFinished()) {
             QTest::qWait(50);
             // restic retries for a while; a parent would cancel a backup that no longer moves.
-            if (killed && waited.elapsed() > 20000)
+            if (killed && waited.elapsed() > 10000)
                 control.cancel();
         }
         QVERIFY(killed);
         const JobOutcome lost = running.result();
+        qInfo("the lost drive ended the run as %s after %lld ms", lost.ok() ? "done" : qPrintable(lost.error), waited.elapsed());
         QVERIFY(!lost.ok());
         if (lost.status == JobOutcome::Status::Failed)
             QVERIFY2(lost.error.contains(QStringLiteral("网络")), qPrintable(lost.error));
