@@ -79,9 +79,10 @@ class TstIncremental : public QObject
         }
     };
 
-    // rclone serving a folder over WebDAV with a user and a password, as a cloud drive.
-    struct WebDav
+    // rclone serving a folder over WebDAV (or SFTP) with a user and a password, as a cloud drive.
+    struct Drive
     {
+        IncrementalSettings::Kind kind = IncrementalSettings::Kind::WebDav;
         QTemporaryDir root;
         QProcess server;
         int port = 0;
@@ -93,7 +94,9 @@ class TstIncremental : public QObject
                 port = probe.serverPort();
             }
             server.start(QStringLiteral("rclone"),
-                         {QStringLiteral("serve"), QStringLiteral("webdav"), root.path(), QStringLiteral("--addr"),
+                         {QStringLiteral("serve"),
+                          kind == IncrementalSettings::Kind::Sftp ? QStringLiteral("sftp") : QStringLiteral("webdav"),
+                          root.path(), QStringLiteral("--addr"),
                           QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("--user"), QStringLiteral("mama"),
                           QStringLiteral("--pass"), QStringLiteral("dav-secret"), QStringLiteral("--config"),
                           QStringLiteral("/dev/null")});
@@ -112,19 +115,23 @@ class TstIncremental : public QObject
             server.kill();
             server.waitForFinished();
         }
-        ~WebDav() { kill(); }
+        ~Drive() { kill(); }
         IncrementalSettings settings() const
         {
             IncrementalSettings s;
-            s.kind = IncrementalSettings::Kind::WebDav;
+            s.kind = kind;
             s.address = QStringLiteral("http://127.0.0.1:%1/").arg(port);
+            if (kind == IncrementalSettings::Kind::Sftp) {
+                s.address = QStringLiteral("127.0.0.1");
+                s.port = port;
+            }
             s.user = QStringLiteral("mama");
             s.remotePath = QStringLiteral("pipalu-backup");
             return s;
         }
     };
 
-    static void setUpWebDav(Fixture &f, WebDav &dav)
+    static void setUpDrive(Fixture &f, Drive &dav)
     {
         dav.start();
         QString error;
@@ -297,10 +304,27 @@ private Q_SLOTS:
         QVERIFY2(Restic::explain(result).startsWith(start), qPrintable(Restic::explain(result)));
     }
 
+    // An SFTP server as the drive: a backup and a restore through it.
+    void sftpDriveRoundTrip()
+    {
+        Fixture f;
+        Drive sftp;
+        sftp.kind = IncrementalSettings::Kind::Sftp;
+        setUpDrive(f, sftp);
+        QVERIFY(QFile(RcloneSettings::path(f.folder())).open(QIODevice::ReadOnly));
+        const JobOutcome backup = f.backUp();
+        QVERIFY2(backup.ok(), qPrintable(backup.error));
+        f.write(QStringLiteral("files/onepic/20250102.jpg"), "changed");
+        f.t.db().close();
+        const JobOutcome restored = f.restore(QStringLiteral("latest"));
+        QVERIFY2(restored.ok(), qPrintable(restored.error));
+        QCOMPARE(QFileInfo(QDir(f.folder()).filePath(QStringLiteral("files/onepic/20250102.jpg"))).size(), 20 * 1024);
+    }
+
     void wrongDriveLoginIsTold()
     {
         Fixture f;
-        WebDav dav;
+        Drive dav;
         dav.start();
         QString error;
         QVERIFY(RcloneSettings::write(f.folder(), dav.settings(), QStringLiteral("not-the-login"), &error));
@@ -356,8 +380,8 @@ private Q_SLOTS:
         Fixture f;
         // One of this run's own: other tests on the machine may show theirs.
         f.password = QStringLiteral("inc-%1").arg(QRandomGenerator::global()->generate64(), 0, 36);
-        WebDav dav;
-        setUpWebDav(f, dav);
+        Drive dav;
+        setUpDrive(f, dav);
         QFile settingsFile(RcloneSettings::path(f.folder()));
         QVERIFY(settingsFile.open(QIODevice::ReadOnly));
         QVERIFY(!settingsFile.readAll().contains("dav-secret"));
@@ -383,8 +407,8 @@ private Q_SLOTS:
     void aDriveLostHalfWayIsResumedByTheNextRun()
     {
         Fixture f;
-        WebDav dav;
-        setUpWebDav(f, dav);
+        Drive dav;
+        setUpDrive(f, dav);
         QVERIFY2(f.backUp().ok(), "first backup to WebDAV");
         f.write(QStringLiteral("files/video/big.mp4"), BackupFixture::random(40 << 20));
         JobControl control;
