@@ -168,10 +168,10 @@ void BM_IncrementalAgainstRestic(benchmark::State &state)
                         "our speed / restic's %.2f (goal at least 0.5)\n",
                         round + 1, first / 1000.0, double(data.bytes) / (1 << 20) / (first / 1000.0), plain / 1000.0,
                         double(data.bytes) / (1 << 20) / (plain / 1000.0), speed);
-            std::printf("           second backup after 10 new photos (%.1f MB): %.2f s (goal under 5 s); "
-                        "restic added %.1f MB, the repository grew %.1f MB\n",
-                        double(photos) / (1 << 20), second / 1000.0, double(summary.bytesAdded) / (1 << 20),
-                        double(growth) / (1 << 20));
+            std::printf("           second backup after 10 new photos (%.1f MB): %.2f s (goal under 5 s), of which "
+                        "restic backup %.2f s; restic added %.1f MB, the repository grew %.1f MB\n",
+                        double(photos) / (1 << 20), second / 1000.0, summary.backupSeconds,
+                        double(summary.bytesAdded) / (1 << 20), double(growth) / (1 << 20));
             state.counters[QStringLiteral("second_s_%1").arg(round).toStdString()] = second / 1000.0;
             QDir(ours.location).removeRecursively();
             QDir(plainRepo).removeRecursively();

@@ -132,6 +132,7 @@ void takeSummary(const QJsonObject &line, BackupSummary *summary)
     summary->files = line.value(QLatin1String("total_files_processed")).toInt();
     summary->bytes = qint64(line.value(QLatin1String("total_bytes_processed")).toDouble());
     summary->bytesAdded = qint64(line.value(QLatin1String("data_added")).toDouble());
+    summary->backupSeconds = line.value(QLatin1String("total_duration")).toDouble();
 }
 
 QList<DataScope::Omission> omissionsFrom(const QList<QJsonObject> &problems)
@@ -145,10 +146,34 @@ QList<DataScope::Omission> omissionsFrom(const QList<QJsonObject> &problems)
     return omitted;
 }
 
+// The newest snapshot of this Pipalu, named as the parent of the next: restic then reads
+// only the files whose size, time or inode changed, even when the set of paths differs
+// from the last run (a media folder made since, the program folder moved).
+QString latestSnapshot(Restic::Runner &runner)
+{
+    const Restic::Result listed = runner.run(QStringList{QStringLiteral("snapshots"), QStringLiteral("--json"),
+                                                         QStringLiteral("--latest"), QStringLiteral("1")}
+                                             + ourSnapshots());
+    // One for each set of paths: the newest of them.
+    QString newest;
+    QDateTime newestTime;
+    for (const QJsonValue &value : QJsonDocument::fromJson(listed.output).array()) {
+        const QJsonObject o = value.toObject();
+        const QDateTime time = QDateTime::fromString(o.value(QLatin1String("time")).toString(), Qt::ISODateWithMs);
+        if (newest.isEmpty() || time > newestTime) {
+            newest = o.value(QLatin1String("id")).toString();
+            newestTime = time;
+        }
+    }
+    return newest;
+}
+
 JobOutcome backUp(const BackupRequest &request, Restic::Runner &runner, JobControl &control, BackupSummary *summary)
 {
     QStringList args{QStringLiteral("backup"), QStringLiteral("--json"), QStringLiteral("--host"), hostName(),
                      QStringLiteral("--tag"), tag(), QStringLiteral("--exclude"), QLatin1String(kUnfinishedCopies)};
+    if (const QString parent = latestSnapshot(runner); !parent.isEmpty())
+        args << QStringLiteral("--parent") << parent;
     args += backupPaths(request.programFolder, &summary->omitted);
     const Restic::Result result = runner.run(
         args, &control,
@@ -172,12 +197,14 @@ JobOutcome backUp(const BackupRequest &request, Restic::Runner &runner, JobContr
     return JobOutcome::success();
 }
 
-// Keeps a week of days, a month of weeks and two years of months; restic removes the
-// data no kept snapshot needs only when it forgot one.
+// Keeps a week of days, a month of weeks and two years of months of all this Pipalu's
+// snapshots, whatever paths they hold; restic removes the data no kept snapshot needs
+// only when it forgot one.
 QString thinOut(Restic::Runner &runner)
 {
     const Restic::Result result = runner.run(QStringList{QStringLiteral("forget")} + ourSnapshots()
-                                             + QStringList{QStringLiteral("--keep-daily"), QStringLiteral("7"),
+                                             + QStringList{QStringLiteral("--group-by"), QStringLiteral("host,tags"),
+                                                           QStringLiteral("--keep-daily"), QStringLiteral("7"),
                                                            QStringLiteral("--keep-weekly"), QStringLiteral("4"),
                                                            QStringLiteral("--keep-monthly"), QStringLiteral("24"),
                                                            QStringLiteral("--prune")});

@@ -36,6 +36,7 @@ struct BackupSummary
     int files = 0;
     qint64 bytes = 0;
     qint64 bytesAdded = 0; // what this run stored (after de-duplication, before compression)
+    double backupSeconds = 0; // restic's own time for the backup, without the snapshot and the thinning out
     QList<DataScope::Omission> omitted;
     QString warning; // the backup is done, but the old snapshots could not be thinned out
 
