@@ -4,11 +4,14 @@
 
 #include "backup/backupjob.h"
 #include "backup/datascope.h"
+#include "backup/restic/incremental.h"
+#include "backup/restic/incrementalsettings.h"
 #include "backup/restorejob.h"
 #include "backup/restoreswap.h"
 #include "backup/startcheck.h"
 #include "base/clock.h"
 #include "base/installation.h"
+#include "base/textutil.h"
 #include "storage/database.h"
 
 #include <QCommandLineParser>
@@ -19,6 +22,7 @@
 #include <QLockFile>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <termios.h>
@@ -119,19 +123,43 @@ bool checkAtStart(const QString &folder)
     return check.dataWhole;
 }
 
+// A backup may run beside the program; it settles the folder only when the program is
+// not running, and never reads the data while a restore moves it. Nothing when it may go on.
+std::optional<int> refuseBackup(const QString &folder)
+{
+    QLockFile lock(lockPath(folder));
+    if (lock.tryLock(0)) {
+        if (!checkAtStart(folder))
+            return fail(Failed, QStringLiteral("备份没有完成：数据还没有整理好，现在备份会缺少文件。"));
+    } else if (RestoreSwap::journalExists(folder)) {
+        return fail(ProgramRunning, QStringLiteral("Pipalu 正在恢复数据，请等恢复完成后再备份"));
+    }
+    return std::nullopt;
+}
+
+bool openDatabase(Database &db, const QString &folder)
+{
+    try {
+        db.open(QDir(folder).filePath(DataScope::databaseName()), InstallationSettings::load(folder).databasePassword);
+    } catch (const DbError &e) {
+        err() << e.text() << Qt::endl;
+        return false;
+    }
+    return true;
+}
+
+int omissionsStatus(const QStringList &lines)
+{
+    if (lines.isEmpty())
+        return Done;
+    return fail(DoneWithOmissions, QStringLiteral("有 %1 个文件没有备份：\n  %2")
+                                       .arg(QString::number(lines.size()), lines.join(QStringLiteral("\n  "))));
+}
+
 int backUp(const QString &folder, const QString &target, const QString &passwordFile)
 {
-    {
-        // A backup may run beside the program; it settles the folder only when the
-        // program is not running, and never reads the data while a restore moves it.
-        QLockFile lock(lockPath(folder));
-        if (lock.tryLock(0)) {
-            if (!checkAtStart(folder))
-                return fail(Failed, QStringLiteral("备份没有完成：数据还没有整理好，现在备份会缺少文件。"));
-        } else if (RestoreSwap::journalExists(folder)) {
-            return fail(ProgramRunning, QStringLiteral("Pipalu 正在恢复数据，请等恢复完成后再备份"));
-        }
-    }
+    if (const std::optional<int> refused = refuseBackup(folder))
+        return *refused;
     QString error;
     // A folder receives an archive of the usual name; a file name is taken as given.
     const QString archive = QFileInfo(target).isDir() ? QDir(target).filePath(DataScope::archiveName(appClock().now()))
@@ -140,11 +168,8 @@ int backUp(const QString &folder, const QString &target, const QString &password
     if (!pw)
         return fail(Usage, error);
     Database db;
-    try {
-        db.open(QDir(folder).filePath(DataScope::databaseName()), InstallationSettings::load(folder).databasePassword);
-    } catch (const DbError &e) {
-        return fail(Failed, e.text());
-    }
+    if (!openDatabase(db, folder))
+        return Failed;
     BackupRequest request;
     request.programFolder = folder;
     request.database = &db;
@@ -157,30 +182,96 @@ int backUp(const QString &folder, const QString &target, const QString &password
     if (!outcome.ok())
         return fail(Failed, QStringLiteral("备份没有完成：%1").arg(outcome.error));
     QTextStream(stdout) << QStringLiteral("数据已备份到 %1\n%2").arg(archive, summary.text()) << Qt::endl;
-    if (summary.omitted.isEmpty())
-        return Done;
-    return fail(DoneWithOmissions, QStringLiteral("有 %1 个文件没有备份：\n  %2")
-                                       .arg(QString::number(summary.omitted.size()),
-                                            summary.omissionLines().join(QStringLiteral("\n  "))));
+    return omissionsStatus(summary.omissionLines());
 }
 
-int restore(const QString &folder, const QString &archive, const QString &passwordFile)
+// REPO as given, or the repository of the program's settings; rclone remotes are those
+// of the program's own rclone settings file.
+std::optional<Restic::Repository> repository(const QString &folder, const QString &given)
 {
-    // Opening a pipe or a device would wait for a writer that never comes.
-    const QString notAFile = RestoreJob::archiveFileProblem(archive);
-    if (!notAFile.isEmpty())
-        return fail(Failed, QStringLiteral("不能恢复这个备份：%1\n现在的数据没有任何改动。").arg(notAFile));
-    // The running program holds this lock for as long as it has the data open.
-    QLockFile lock(lockPath(folder));
-    if (!lock.tryLock(0))
-        return fail(ProgramRunning, QStringLiteral("Pipalu 正在使用这个程序文件夹，请先退出程序再恢复数据"));
-    if (!checkAtStart(folder))
-        return fail(Failed, QStringLiteral("不能恢复这个备份：上次中断的恢复还没有整理好，请先按上面的说明处理。"));
+    if (given.isEmpty()) {
+        const IncrementalSettings settings = IncrementalSettings::load(folder);
+        if (!settings.placeGiven())
+            return std::nullopt;
+        return settings.repository(folder);
+    }
+    if (given.startsWith(QLatin1String("rclone:")))
+        return Restic::Repository{given, RcloneSettings::path(folder)};
+    return Restic::Repository{QDir(given).absolutePath(), {}};
+}
+
+QString noRepository()
+{
+    return QStringLiteral("请用 --repository 指定增量备份库（一个文件夹，或 rclone:pipalu:路径），"
+                          "或先在程序的“备份设置…”中设置增量备份");
+}
+
+int backUpIncrementally(const QString &folder, const QString &given, const QString &passwordFile)
+{
+    const std::optional<Restic::Repository> repo = repository(folder, given);
+    if (!repo)
+        return fail(Usage, noRepository());
+    if (const std::optional<int> refused = refuseBackup(folder))
+        return *refused;
     QString error;
     const std::optional<QString> pw = password(passwordFile, false, &error);
     if (!pw)
         return fail(Usage, error);
-    RestoreJob job({folder, archive, *pw, InstallationSettings::load(folder).databasePassword});
+    Database db;
+    if (!openDatabase(db, folder))
+        return Failed;
+    JobControl control;
+    Incremental::BackupSummary summary;
+    const JobOutcome outcome = Incremental::RunBackup({folder, &db, *repo, *pw}, control, &summary);
+    if (!outcome.ok())
+        return fail(Failed, QStringLiteral("增量备份没有完成：%1").arg(outcome.error));
+    QTextStream(stdout) << QStringLiteral("数据已备份到 %1（备份 %2）\n%3")
+                               .arg(repo->location, summary.snapshotId.left(8), summary.text())
+                        << Qt::endl;
+    if (!summary.warning.isEmpty() && summary.omitted.isEmpty())
+        return fail(DoneWithOmissions, summary.warning);
+    if (!summary.warning.isEmpty())
+        err() << summary.warning << Qt::endl;
+    return omissionsStatus(summary.omissionLines());
+}
+
+int listSnapshots(const QString &folder, const QString &given, const QString &passwordFile)
+{
+    const std::optional<Restic::Repository> repo = repository(folder, given);
+    if (!repo)
+        return fail(Usage, noRepository());
+    QString error;
+    const std::optional<QString> pw = password(passwordFile, false, &error);
+    if (!pw)
+        return fail(Usage, error);
+    QList<Incremental::Snapshot> snapshots;
+    const JobOutcome outcome = Incremental::ListSnapshots(*repo, *pw, true, &snapshots);
+    if (!outcome.ok())
+        return fail(Failed, QStringLiteral("无法列出备份：%1").arg(outcome.error));
+    QTextStream out(stdout);
+    for (const Incremental::Snapshot &s : std::as_const(snapshots)) {
+        out << s.shortId << u'\t' << s.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) << u'\t'
+            << (s.bytes >= 0 ? SizeText(s.bytes) : QStringLiteral("?")) << u'\t'
+            << (s.files >= 0 ? QStringLiteral("%1 个文件").arg(s.files) : QStringLiteral("?")) << Qt::endl;
+    }
+    if (snapshots.isEmpty())
+        out << QStringLiteral("备份库中还没有这个 Pipalu 的备份。") << Qt::endl;
+    return Done;
+}
+
+// Holds the folder's lock and settles it, as every restore does first; a status when it may not go on.
+std::optional<int> refuseRestore(const QString &folder, QLockFile &lock)
+{
+    // The running program holds this lock for as long as it has the data open.
+    if (!lock.tryLock(0))
+        return fail(ProgramRunning, QStringLiteral("Pipalu 正在使用这个程序文件夹，请先退出程序再恢复数据"));
+    if (!checkAtStart(folder))
+        return fail(Failed, QStringLiteral("不能恢复这个备份：上次中断的恢复还没有整理好，请先按上面的说明处理。"));
+    return std::nullopt;
+}
+
+int runRestore(const QString &folder, RestoreJob &job)
+{
     JobControl control;
     JobOutcome outcome = job.prepare(control);
     if (!outcome.ok())
@@ -196,10 +287,49 @@ int restore(const QString &folder, const QString &archive, const QString &passwo
     return Done;
 }
 
+int restore(const QString &folder, const QString &archive, const QString &passwordFile)
+{
+    // Opening a pipe or a device would wait for a writer that never comes.
+    const QString notAFile = RestoreJob::archiveFileProblem(archive);
+    if (!notAFile.isEmpty())
+        return fail(Failed, QStringLiteral("不能恢复这个备份：%1\n现在的数据没有任何改动。").arg(notAFile));
+    QLockFile lock(lockPath(folder));
+    if (const std::optional<int> refused = refuseRestore(folder, lock))
+        return *refused;
+    QString error;
+    const std::optional<QString> pw = password(passwordFile, false, &error);
+    if (!pw)
+        return fail(Usage, error);
+    RestoreJob job({folder, archive, *pw, InstallationSettings::load(folder).databasePassword});
+    return runRestore(folder, job);
+}
+
+int restoreSnapshot(const QString &folder, const QString &id, const QString &given, const QString &passwordFile)
+{
+    const std::optional<Restic::Repository> repo = repository(folder, given);
+    if (!repo)
+        return fail(Usage, noRepository());
+    QLockFile lock(lockPath(folder));
+    if (const std::optional<int> refused = refuseRestore(folder, lock))
+        return *refused;
+    QString error;
+    const std::optional<QString> pw = password(passwordFile, false, &error);
+    if (!pw)
+        return fail(Usage, error);
+    QStringList omitted;
+    RestoreJob job({folder, {}, *pw, InstallationSettings::load(folder).databasePassword},
+                   Incremental::SnapshotStage(*repo, *pw, id, &omitted));
+    const int status = runRestore(folder, job);
+    if (status == Done && !omitted.isEmpty())
+        err() << QStringLiteral("没有恢复：\n  %1").arg(omitted.join(QStringLiteral("\n  "))) << Qt::endl;
+    return status;
+}
+
 bool asksForCommand(int argc, char *argv[])
 {
     for (int i = 1; i < argc; ++i) {
-        for (const char *option : {"--backup", "--restore", "--help", "-h", "--version", "-v"}) {
+        for (const char *option : {"--backup", "--restore", "--backup-incremental", "--snapshots", "--restore-snapshot",
+                                    "--help", "-h", "--version", "-v"}) {
             if (std::strcmp(argv[i], option) == 0)
                 return true;
         }
@@ -225,7 +355,18 @@ std::optional<int> run(int argc, char *argv[])
                                             QStringLiteral("从文件的第一行读取备份密码，而不是在终端上输入"), QStringLiteral("F"));
     const QCommandLineOption folderOption(QStringLiteral("program-folder"),
                                           QStringLiteral("程序文件夹（默认为程序所在的文件夹；安装的 Pipalu 默认为它的数据文件夹，通常是 ~/Pipalu）"), QStringLiteral("DIR"));
-    parser.addOptions({backupOption, restoreOption, passwordOption, folderOption});
+    const QCommandLineOption incrementalOption(QStringLiteral("backup-incremental"),
+                                               QStringLiteral("把全部数据增量备份到备份库（只存入有变化的部分）"));
+    const QCommandLineOption snapshotsOption(QStringLiteral("snapshots"), QStringLiteral("列出备份库中的增量备份"));
+    const QCommandLineOption restoreSnapshotOption(QStringLiteral("restore-snapshot"),
+                                                   QStringLiteral("从备份库中的一个增量备份（或 latest，最新的一个）恢复全部数据"),
+                                                   QStringLiteral("ID"));
+    const QCommandLineOption repositoryOption(
+        QStringLiteral("repository"),
+        QStringLiteral("增量备份库：一个文件夹，或 rclone:pipalu:路径（程序中设置的云盘）；默认为“备份设置…”中的备份库"),
+        QStringLiteral("REPO"));
+    parser.addOptions({backupOption, restoreOption, incrementalOption, snapshotsOption, restoreSnapshotOption,
+                       repositoryOption, passwordOption, folderOption});
     parser.addHelpOption();
     parser.addVersionOption();
     if (!parser.parse(QCoreApplication::arguments()))
@@ -238,13 +379,24 @@ std::optional<int> run(int argc, char *argv[])
         QTextStream(stdout) << VersionText(QCoreApplication::applicationVersion());
         return Done;
     }
-    if (parser.isSet(backupOption) == parser.isSet(restoreOption))
-        return fail(Usage, QStringLiteral("请给出 --backup FILE 或 --restore FILE 中的一个"));
+    const QList<const QCommandLineOption *> commands{&backupOption, &restoreOption, &incrementalOption, &snapshotsOption,
+                                                     &restoreSnapshotOption};
+    if (std::count_if(commands.begin(), commands.end(), [&](auto *o) { return parser.isSet(*o); }) != 1)
+        return fail(Usage, QStringLiteral("请给出 --backup FILE、--restore FILE、--backup-incremental、--snapshots "
+                                          "或 --restore-snapshot ID 中的一个"));
     // Made absolute once: the jobs join it with names of their own and change no directory.
     const QString folder = QDir(parser.isSet(folderOption) ? parser.value(folderOption) : ProgramFolder()).absolutePath();
     const QString password = parser.value(passwordOption);
-    return parser.isSet(backupOption) ? backUp(folder, parser.value(backupOption), password)
-                                      : restore(folder, parser.value(restoreOption), password);
+    const QString repo = parser.value(repositoryOption);
+    if (parser.isSet(backupOption))
+        return backUp(folder, parser.value(backupOption), password);
+    if (parser.isSet(restoreOption))
+        return restore(folder, parser.value(restoreOption), password);
+    if (parser.isSet(incrementalOption))
+        return backUpIncrementally(folder, repo, password);
+    if (parser.isSet(snapshotsOption))
+        return listSnapshots(folder, repo, password);
+    return restoreSnapshot(folder, parser.value(restoreSnapshotOption), repo, password);
 }
 
 void restartProgram(char *argv[])

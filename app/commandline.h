@@ -5,6 +5,8 @@
 // The command line for scripts and servers, run without a display:
 //   pipalu --backup FILE [--password-file F] [--program-folder DIR]
 //   pipalu --restore FILE [--password-file F] [--program-folder DIR]
+//   pipalu --backup-incremental | --snapshots | --restore-snapshot ID|latest
+//          [--repository REPO] [--password-file F] [--program-folder DIR]
 //   pipalu --version
 // Exit status: 0 done, 1 failed (nothing changed), 2 wrong use, 3 refused because
 // Pipalu is running on that program folder, 4 backup done but files were left out.

@@ -153,7 +153,8 @@ QWidget *TForm1::buildTopBar()
     QAction *account = addNamedAction(fileMenu, QStringLiteral("修改用户名密码"), QStringLiteral("N42"));
     QAction *backup = addNamedAction(fileMenu, QStringLiteral("备份数据…"), QStringLiteral("BackupData"));
     QAction *restore = addNamedAction(fileMenu, QStringLiteral("恢复数据…"), QStringLiteral("RestoreData"));
-    QAction *autoBackup = addNamedAction(fileMenu, QStringLiteral("自动备份设置…"), QStringLiteral("AutoBackup"));
+    QAction *autoBackup = addNamedAction(fileMenu, QStringLiteral("备份设置…"), QStringLiteral("AutoBackup"));
+    QAction *checkBackup = addNamedAction(fileMenu, QStringLiteral("检查备份"), QStringLiteral("CheckBackup"));
     fileMenu->addSeparator();
     QAction *exit = addNamedAction(fileMenu, QStringLiteral("退出"), QStringLiteral("N48"));
     file->setMenu(fileMenu);
@@ -164,6 +165,7 @@ QWidget *TForm1::buildTopBar()
     connect(backup, &QAction::triggered, this, runHook(&ShellHooks::showBackup));
     connect(restore, &QAction::triggered, this, runHook(&ShellHooks::showRestore));
     connect(autoBackup, &QAction::triggered, this, runHook(&ShellHooks::showAutoBackup));
+    connect(checkBackup, &QAction::triggered, this, runHook(&ShellHooks::showCheckBackup));
     connect(exit, &QAction::triggered, this, &TForm1::exitProgram);
 
     auto *helpMenu = new QMenu(help);

@@ -127,6 +127,42 @@ bool WorkFolder::isValid() const
     return m_dir.isValid() && m_lock && m_lock->isLocked();
 }
 
+FixedWorkFolder::FixedWorkFolder(const QString &programFolder)
+    : m_path(QDir(programFolder).filePath(name()))
+{
+    if (!QDir().mkpath(m_path))
+        return;
+    QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    auto lock = workLock(m_path);
+    if (lock->tryLock(0))
+        m_lock = std::move(lock);
+}
+
+FixedWorkFolder::~FixedWorkFolder()
+{
+    if (!isValid())
+        return;
+    m_lock.reset();
+    removeTree(m_path);
+}
+
+bool FixedWorkFolder::isValid() const
+{
+    return m_lock && m_lock->isLocked();
+}
+
+QString FixedWorkFolder::name()
+{
+    // Matches the pattern of the backup's work folders, so that a start removes it
+    // when a killed job left it.
+    return QStringLiteral(".pipalu-backup-dbcopy");
+}
+
+QString FixedWorkFolder::filePath(const QString &file) const
+{
+    return QDir(m_path).filePath(file);
+}
+
 void removeStaleWorkFolders(const QString &programFolder)
 {
     QStringList patterns;

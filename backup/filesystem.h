@@ -55,6 +55,26 @@ private:
     std::unique_ptr<QLockFile> m_lock; // released before the folder goes
 };
 
+/// The work folder of the incremental backup, of a name that stays the same from run to
+/// run ("<program folder>/.pipalu-backup-dbcopy"): the backup engine finds the previous
+/// run by the paths it backs up. A lock inside marks it as in use, like WorkFolder's; a
+/// second job finds it busy. Removed with its contents when the job ends.
+class FixedWorkFolder
+{
+public:
+    explicit FixedWorkFolder(const QString &programFolder);
+    ~FixedWorkFolder();
+    bool isValid() const;
+    /// Relative to the program folder.
+    static QString name();
+    QString path() const { return m_path; }
+    QString filePath(const QString &file) const;
+
+private:
+    QString m_path;
+    std::unique_ptr<QLockFile> m_lock;
+};
+
 /// Removes the work folders that a backup or a restore stopped by a crash left in the
 /// program folder (a database copy, gigabytes of staged files): those whose lock no live
 /// process holds, and never the one an interrupted restore still needs.

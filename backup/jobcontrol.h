@@ -14,6 +14,7 @@ struct JobProgress
     int filesTotal = 0;
     qint64 bytesDone = 0;
     qint64 bytesTotal = 0;
+    int secondsRemaining = -1; // an estimate, when the job has one
 };
 
 /// The backup's and the restore's cancel-and-progress token: the job reports progress

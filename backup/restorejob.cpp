@@ -11,6 +11,7 @@
 #include "storage/filecopy.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -115,6 +116,12 @@ RestoreJob::RestoreJob(RestoreRequest request)
     : m_request(std::move(request))
     , m_move(&Media::renameNoReplace)
 {}
+
+RestoreJob::RestoreJob(RestoreRequest request, StageFiller fill)
+    : RestoreJob(std::move(request))
+{
+    m_fill = std::move(fill);
+}
 
 RestoreJob::~RestoreJob() = default;
 
@@ -309,12 +316,34 @@ QString RestoreJob::archiveFileProblem(const QString &path)
 
 JobOutcome RestoreJob::prepare(JobControl &control)
 {
-    if (const QString problem = archiveFileProblem(m_request.archivePath); !problem.isEmpty())
-        return JobOutcome::failure(problem);
     m_progress = {};
     m_progress.phase = JobProgress::Phase::Checking;
     control.report(m_progress);
     BackupFs::removeStaleWorkFolders(m_request.programFolder);
+    JobOutcome step = m_fill ? prepareFilled(control) : prepareArchive(control);
+    if (step.ok())
+        step = rekeyDatabase();
+    if (!step.ok())
+        return step;
+    syncDisk(m_stage->path());
+    m_prepared = true;
+    m_progress.phase = JobProgress::Phase::Done;
+    control.report(m_progress);
+    return JobOutcome::success();
+}
+
+JobOutcome RestoreJob::makeStage()
+{
+    m_stage = std::make_unique<BackupFs::WorkFolder>(m_request.programFolder, BackupFs::restoreWorkFolderTemplate());
+    if (!m_stage->isValid())
+        return JobOutcome::failure(QStringLiteral("无法在程序文件夹中建立临时文件夹：%1").arg(m_stage->errorString()));
+    return JobOutcome::success();
+}
+
+JobOutcome RestoreJob::prepareArchive(JobControl &control)
+{
+    if (const QString problem = archiveFileProblem(m_request.archivePath); !problem.isEmpty())
+        return JobOutcome::failure(problem);
     JobOutcome step = scan(control);
     if (!step.ok())
         return step;
@@ -324,23 +353,56 @@ JobOutcome RestoreJob::prepare(JobControl &control)
     if (free >= 0 && free < needed)
         return JobOutcome::failure(QStringLiteral("程序文件夹所在的磁盘空间不够：恢复需要 %1，只剩 %2")
                                        .arg(SizeText(needed), SizeText(free)));
-
-    m_stage = std::make_unique<BackupFs::WorkFolder>(m_request.programFolder, BackupFs::restoreWorkFolderTemplate());
-    if (!m_stage->isValid())
-        return JobOutcome::failure(QStringLiteral("无法在程序文件夹中建立临时文件夹：%1").arg(m_stage->errorString()));
+    if (step = makeStage(); !step.ok())
+        return step;
     m_progress.phase = JobProgress::Phase::Extracting;
     m_progress.filesTotal = int(m_manifest.files.size());
     m_progress.bytesTotal = m_manifest.totalBytes();
     control.report(m_progress);
-    step = extract(control);
-    if (step.ok())
-        step = rekeyDatabase();
+    return extract(control);
+}
+
+JobOutcome RestoreJob::prepareFilled(JobControl &control)
+{
+    JobOutcome step = makeStage();
     if (!step.ok())
         return step;
-    syncDisk(m_stage->path());
-    m_prepared = true;
-    m_progress.phase = JobProgress::Phase::Done;
+    m_progress.phase = JobProgress::Phase::Extracting;
     control.report(m_progress);
+    step = m_fill(m_stage->path(), control);
+    if (!step.ok())
+        return step;
+    if (control.cancelled())
+        return JobOutcome::cancelledByUser();
+    for (const QString &top : DataScope::mediaFolders())
+        QDir().mkpath(m_stage->filePath(top));
+    return checkStaged();
+}
+
+// What a filler put into the staging folder passes the rules an archive's entries pass:
+// only the database and the media folders, names that stay inside, no links or special files.
+JobOutcome RestoreJob::checkStaged() const
+{
+    const QByteArray stage = QFile::encodeName(m_stage->path()) + '/';
+    const QByteArray ownLock = ".job.lock";
+    if (!QFileInfo(m_stage->filePath(DataScope::databaseName())).isFile())
+        return JobOutcome::failure(QStringLiteral("恢复出的数据中没有数据库"));
+    QDirIterator it(m_stage->path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QByteArray path = QFile::encodeName(it.next()).mid(stage.size());
+        if (path.startsWith(ownLock))
+            continue; // the work folder's own lock
+        struct stat st {};
+        if (::lstat((stage + path).constData(), &st) != 0)
+            return JobOutcome::failure(QStringLiteral("无法读取恢复出的 %1").arg(DataScope::shownPath(path)));
+        if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+            return JobOutcome::failure(
+                QStringLiteral("恢复出的数据中有链接或特殊文件，不能恢复：%1").arg(DataScope::shownPath(path)));
+        const DataScope::PathVerdict verdict = DataScope::checkEntryPath(path, S_ISDIR(st.st_mode));
+        if (verdict != DataScope::PathVerdict::Accepted)
+            return JobOutcome::failure(refusal(verdict, path));
+    }
     return JobOutcome::success();
 }
 

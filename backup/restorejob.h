@@ -34,6 +34,11 @@ class RestoreJob
 {
 public:
     explicit RestoreJob(RestoreRequest request);
+    /// Brings back data that fill puts into the staging folder (the database at its
+    /// name, the media folders) instead of an archive; the checks after it and the
+    /// commit are the same. request.archivePath is not used.
+    using StageFiller = std::function<JobOutcome(const QString &stage, JobControl &control)>;
+    RestoreJob(RestoreRequest request, StageFiller fill);
     ~RestoreJob(); // removes the staging folder and what is left in it
 
     /// Why path cannot be a backup file to read (missing, a folder, a pipe or a device),
@@ -57,6 +62,10 @@ public:
     void setMover(Mover mover) { m_move = std::move(mover); }
 
 private:
+    JobOutcome prepareArchive(JobControl &control);
+    JobOutcome prepareFilled(JobControl &control);
+    JobOutcome makeStage();
+    JobOutcome checkStaged() const;
     JobOutcome scan(JobControl &control);
     JobOutcome extract(JobControl &control);
     JobOutcome extractFile(class ArchiveReader &reader, const QByteArray &path, JobControl &control);
@@ -71,6 +80,7 @@ private:
     std::unique_ptr<BackupFs::WorkFolder> m_stage;
     QString m_aside;
     Mover m_move;
+    StageFiller m_fill;
     JobProgress m_progress;
     QByteArray m_blocks[2]; // one decrypted while the other is written
     bool m_prepared = false;

@@ -23,6 +23,8 @@ packages=(
   libbenchmark-dev python3-xlrd poppler-utils xvfb xauth
   # independent readers of the backup archives
   p7zip-full libarchive-tools
+  # incremental encrypted backups: restic, and rclone for cloud drives (WebDAV, SFTP, S3)
+  restic rclone
   # LibreOffice, headless: reads the diary's RTF pages and writes RTF for the peer tests
   libreoffice-writer-nogui
   # the Debian package (scripts/package.sh) and its checks: icons drawn from the SVG,

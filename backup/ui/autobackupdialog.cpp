@@ -2,6 +2,7 @@
 
 #include "backup/autobackup.h"
 #include "backup/backupjob.h"
+#include "backup/ui/incrementalpage.h"
 #include "widgets/appcontext.h"
 
 #include <QCheckBox>
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 AutoBackupDialog::AutoBackupDialog(AppContext &context, const QString &programFolder, QWidget *parent)
@@ -25,7 +27,7 @@ AutoBackupDialog::AutoBackupDialog(AppContext &context, const QString &programFo
     , m_repeat(new QLineEdit(this))
 {
     setObjectName(QStringLiteral("AutoBackupDialog"));
-    setWindowTitle(QStringLiteral("自动备份设置"));
+    setWindowTitle(QStringLiteral("备份设置"));
     const AutoBackupSettings settings = AutoBackupSettings::load(programFolder);
     m_storedPassword = settings.password;
     m_enabled->setObjectName(QStringLiteral("AutoBackupEnabled"));
@@ -55,9 +57,18 @@ AutoBackupDialog::AutoBackupDialog(AppContext &context, const QString &programFo
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+    auto *zipPage = new QWidget(this);
+    auto *zipLayout = new QVBoxLayout(zipPage);
+    zipLayout->addLayout(form);
+    zipLayout->addWidget(note);
+    zipLayout->addStretch();
+    m_incremental = new IncrementalPage(context, programFolder, this);
+    auto *tabs = new QTabWidget(this);
+    tabs->setObjectName(QStringLiteral("BackupKinds"));
+    tabs->addTab(zipPage, QStringLiteral("ZIP备份"));
+    tabs->addTab(m_incremental, QStringLiteral("增量备份"));
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(note);
+    layout->addWidget(tabs);
     layout->addWidget(buttons);
 
     connect(browse, &QPushButton::clicked, this, &AutoBackupDialog::chooseFolder);
@@ -96,5 +107,6 @@ void AutoBackupDialog::save()
     QString error;
     if (!settings.save(m_programFolder, &error))
         return m_context.prompter().show(this, error, Prompter::Icon::Error);
-    accept();
+    if (m_incremental->save())
+        accept();
 }

@@ -3,11 +3,13 @@
 #include <QDialog>
 
 struct AppContext;
+class IncrementalPage;
 class QCheckBox;
 class QLineEdit;
 
-// The automatic backup's settings: on or off, the folder, the password. The stored
-// password is never shown; leaving both password boxes empty keeps it.
+// 备份设置: the automatic ZIP backup's settings (on or off, the folder, the password)
+// and, on a page of its own, the incremental backup's. A stored password is never
+// shown; leaving both password boxes empty keeps it.
 class AutoBackupDialog : public QDialog
 {
     Q_OBJECT
@@ -26,4 +28,5 @@ private:
     QLineEdit *m_folder;
     QLineEdit *m_password;
     QLineEdit *m_repeat;
+    IncrementalPage *m_incremental;
 };

@@ -4,9 +4,12 @@
 #include "backup/autobackup.h"
 #include "backup/backupjob.h"
 #include "backup/datascope.h"
+#include "backup/restic/incremental.h"
+#include "backup/restic/incrementalsettings.h"
 #include "backup/restorejob.h"
 #include "backup/ui/autobackupdialog.h"
 #include "backup/ui/restorewindow.h"
+#include "backup/ui/snapshotwindow.h"
 #include "base/clock.h"
 #include "base/installation.h"
 #include "base/textutil.h"
@@ -29,6 +32,7 @@ BackupWindows::BackupWindows(AppContext &context, Shell &shell, std::function<vo
     hooks.showBackup = [this] { BackupDataClick(); };
     hooks.showRestore = [this] { RestoreDataClick(); };
     hooks.showAutoBackup = [this] { AutoBackupClick(); };
+    hooks.showCheckBackup = [this] { CheckBackupClick(); };
     hooks.beforeExit = [this] { RunAutoBackupIfDue(); };
 }
 
@@ -38,6 +42,7 @@ BackupWindows::~BackupWindows()
     hooks.showBackup = nullptr;
     hooks.showRestore = nullptr;
     hooks.showAutoBackup = nullptr;
+    hooks.showCheckBackup = nullptr;
     hooks.beforeExit = nullptr;
 }
 
@@ -117,7 +122,52 @@ void BackupWindows::RestoreDataClick()
             break;
         }
     }
-    restoreFromArchive();
+    if (IncrementalSettings::load(programFolder()).placeGiven())
+        restoreFromSnapshots();
+    else
+        restoreFromArchive();
+}
+
+void BackupWindows::restoreFromSnapshots()
+{
+    const IncrementalSettings settings = IncrementalSettings::load(programFolder());
+    QList<Incremental::Snapshot> snapshots;
+    const JobOutcome listed = m_progress->run(QStringLiteral("读取增量备份列表"), [&](JobControl &control) {
+        return Incremental::ListSnapshots(settings.repository(programFolder()), settings.password, true, &snapshots,
+                                          &control);
+    });
+    if (listed.status == JobOutcome::Status::Cancelled)
+        return;
+    SnapshotWindow window(snapshots, listed.error, m_shell.window());
+    switch (window.choose()) {
+    case SnapshotWindow::Choice::Cancel:
+        return;
+    case SnapshotWindow::Choice::ZipFile:
+        return restoreFromArchive();
+    case SnapshotWindow::Choice::Snapshot:
+        return restoreSnapshot(window.chosenId(), window.chosenText());
+    }
+}
+
+void BackupWindows::restoreSnapshot(const QString &id, const QString &shown)
+{
+    const IncrementalSettings settings = IncrementalSettings::load(programFolder());
+    QStringList omitted;
+    RestoreJob restore({programFolder(), {}, settings.password, m_context.installation.databasePassword, m_freeSpace},
+                       Incremental::SnapshotStage(settings.repository(programFolder()), settings.password, id, &omitted));
+    const JobOutcome checked =
+        m_progress->run(QStringLiteral("恢复数据"), [&](JobControl &control) { return restore.prepare(control); });
+    if (!checked.ok()) {
+        if (!checked.error.isEmpty())
+            m_context.prompter().show(m_shell.window(),
+                                      QStringLiteral("不能恢复这个备份：%1\n现在的数据没有任何改动。").arg(checked.error),
+                                      Prompter::Icon::Error);
+        return;
+    }
+    QString question = QStringLiteral("%1 的增量备份已取出并检查无误。").arg(shown);
+    if (!omitted.isEmpty())
+        question += QStringLiteral("\n其中的链接和特殊文件不会恢复：\n%1").arg(omitted.mid(0, 10).join(u'\n'));
+    commitRestore(restore, question);
 }
 
 void BackupWindows::deleteOldData()
@@ -160,11 +210,17 @@ void BackupWindows::restoreFromArchive()
                                       Prompter::Icon::Error);
         return;
     }
-    const QString question =
-        QStringLiteral("备份文件检查无误：建立于 %1，共 %2 个文件。\n恢复后，现在的全部数据将被备份中的数据代替；"
-                       "现在的数据会移到程序文件夹中一个以“恢复前的数据”开头的文件夹里保存。\n要恢复吗？")
-            .arg(restore.manifest().created.toString(QStringLiteral("yyyy-MM-dd HH:mm")))
-            .arg(restore.manifest().files.size());
+    commitRestore(restore, QStringLiteral("备份文件检查无误：建立于 %1，共 %2 个文件。")
+                               .arg(restore.manifest().created.toString(QStringLiteral("yyyy-MM-dd HH:mm")))
+                               .arg(restore.manifest().files.size()));
+}
+
+void BackupWindows::commitRestore(RestoreJob &restore, const QString &checked)
+{
+    QWidget *parent = m_shell.window();
+    const QString question = checked
+                             + QStringLiteral("\n恢复后，现在的全部数据将被备份中的数据代替；"
+                                              "现在的数据会移到程序文件夹中一个以“恢复前的数据”开头的文件夹里保存。\n要恢复吗？");
     if (!m_context.prompter().ask(parent, question, Prompter::Icon::Warning))
         return;
 
@@ -196,7 +252,70 @@ void BackupWindows::AutoBackupClick()
     dialog.exec();
 }
 
+void BackupWindows::CheckBackupClick()
+{
+    QWidget *parent = m_shell.window();
+    const IncrementalSettings settings = IncrementalSettings::load(programFolder());
+    if (!settings.placeGiven() || settings.password.isEmpty())
+        return m_context.prompter().show(parent, QStringLiteral("还没有设置增量备份。请先在“备份设置…”的“增量备份”页中设置。"),
+                                         Prompter::Icon::Information);
+    const Prompter::Answer answer = m_context.prompter().askOrCancel(
+        parent,
+        QStringLiteral("要读出全部备份数据做完整检查吗？\n选“是”：完整检查，备份越大越慢（云盘上的备份会全部下载一遍）；"
+                       "选“否”：只检查备份库的结构并随机抽查二十分之一的数据。"),
+        Prompter::Icon::Question);
+    if (answer == Prompter::Answer::Cancel)
+        return;
+    const bool full = answer == Prompter::Answer::Yes;
+    QString report;
+    const JobOutcome checked = m_progress->run(QStringLiteral("检查备份"), [&](JobControl &control) {
+        return Incremental::Check(settings.repository(programFolder()), settings.password, full, control, &report);
+    });
+    if (checked.ok())
+        m_context.prompter().show(parent, report, Prompter::Icon::Information);
+    else if (!checked.error.isEmpty())
+        m_context.prompter().show(parent, checked.error, Prompter::Icon::Error);
+}
+
 void BackupWindows::RunAutoBackupIfDue()
+{
+    runAutoZipBackupIfDue();
+    runAutoIncrementalBackupIfDue();
+}
+
+void BackupWindows::runAutoIncrementalBackupIfDue()
+{
+    IncrementalSettings settings = IncrementalSettings::load(programFolder());
+    const QDate today = appClock().today();
+    if (!settings.dueOn(today) || !m_context.dm.isConnected())
+        return;
+    QWidget *parent = m_shell.window();
+    Incremental::BackupSummary summary;
+    const Incremental::BackupRequest request{programFolder(), &m_context.dm.db(), settings.repository(programFolder()),
+                                             settings.password};
+    const JobOutcome outcome = m_progress->run(QStringLiteral("自动增量备份"), [&](JobControl &control) {
+        return Incremental::RunBackup(request, control, &summary);
+    });
+    if (!outcome.ok()) {
+        if (!outcome.error.isEmpty())
+            m_context.prompter().show(parent, QStringLiteral("自动增量备份没有完成：%1").arg(outcome.error),
+                                      Prompter::Icon::Warning);
+        return;
+    }
+    const QStringList lines = summary.omissionLines() + (summary.warning.isEmpty() ? QStringList() : QStringList{summary.warning});
+    if (!lines.isEmpty())
+        m_context.prompter().show(parent,
+                                  QStringLiteral("自动增量备份已完成。%1\n但有 %2 项需要注意：\n%3")
+                                      .arg(summary.text())
+                                      .arg(lines.size())
+                                      .arg(lines.mid(0, 20).join(u'\n')),
+                                  Prompter::Icon::Warning);
+    settings.lastDone = today;
+    QString error;
+    settings.save(programFolder(), &error);
+}
+
+void BackupWindows::runAutoZipBackupIfDue()
 {
     AutoBackupSettings settings = AutoBackupSettings::load(programFolder());
     const QDate today = appClock().today();

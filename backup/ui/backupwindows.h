@@ -23,8 +23,9 @@ public:
 
     void BackupDataClick();  // 备份数据…
     void RestoreDataClick(); // 恢复数据…: the restore window first when old data is kept
-    void AutoBackupClick();  // 自动备份设置…
-    /// Runs the automatic backup when it is switched on and has not run today.
+    void AutoBackupClick();  // 备份设置…
+    void CheckBackupClick(); // 检查备份: the incremental backup's repository
+    /// Runs the automatic backups (ZIP, incremental) that are switched on and have not run today.
     void RunAutoBackupIfDue();
 
     BackupProgressWindow *progressWindow() const { return m_progress; }
@@ -35,6 +36,12 @@ private:
     QString programFolder() const;
     QString databasePath() const;
     void restoreFromArchive();
+    void restoreFromSnapshots(); // the incremental backup's list, with the way to a ZIP file
+    void restoreSnapshot(const QString &id, const QString &shown);
+    /// Asks, then swaps the prepared data in and restarts the program.
+    void commitRestore(class RestoreJob &restore, const QString &question);
+    void runAutoZipBackupIfDue();
+    void runAutoIncrementalBackupIfDue();
     void deleteOldData(); // 删除恢复前的数据, after a confirmation
     bool backUpTo(const QString &archive, const QString &password, const QString &caption, QString *error,
                   BackupSummary *summary);

@@ -4,7 +4,10 @@
 #include "backup/autobackup.h"
 #include "backup/datascope.h"
 #include "backup/ui/backupprogresswindow.h"
+#include "backup/restic/incremental.h"
+#include "backup/restic/incrementalsettings.h"
 #include "backup/ui/backupwindows.h"
+#include "backup/ui/snapshotwindow.h"
 #include "backup/ui/passworddialog.h"
 #include "tests/backup/backupfixture.h"
 #include "tests/support/fakeservices.h"
@@ -23,8 +26,25 @@
 #include <QSettings>
 #include <QThread>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <sys/stat.h>
+
+// Runs act on the first window of type W that shows modally (progress windows may come first).
+template <typename W>
+inline void whenShown(const std::function<void(W *)> &act)
+{
+    auto *timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (auto *window = qobject_cast<W *>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            act(window);
+        }
+    });
+    timer->start(20);
+}
+
 
 // The backup menu items driven through fake services on a real database and real
 // archives; the progress window runs its job on a thread as in the program.
@@ -262,6 +282,68 @@ private Q_SLOTS:
         QVERIFY(f.fake.prompter.shown.isEmpty());
     }
 
+    void incrementalSettingsMakeTheRepositoryAndExitBacksUpOnceADay()
+    {
+        Fixture f;
+        const QString repo = f.target.filePath(QStringLiteral("usb/Pipalu"));
+        QDir().mkpath(f.target.filePath(QStringLiteral("usb")));
+        f.fake.files.answers.enqueue({repo});
+        whenShown<QDialog>([](QDialog *dialog) {
+            dialog->findChild<QCheckBox *>(QStringLiteral("IncrementalEnabled"))->setChecked(true);
+            dialog->findChild<QPushButton *>(QStringLiteral("IncrementalBrowse"))->click();
+            dialog->findChild<QLineEdit *>(QStringLiteral("IncrementalPassword"))->setText(QStringLiteral("inc-pass-123"));
+            dialog->findChild<QLineEdit *>(QStringLiteral("IncrementalPasswordRepeat"))->setText(QStringLiteral("inc-pass-123"));
+            dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        });
+        f.windows.AutoBackupClick();
+        QVERIFY2(f.fake.prompter.shown.isEmpty(), qPrintable(f.fake.prompter.last()));
+        const IncrementalSettings saved = IncrementalSettings::load(f.folder());
+        QVERIFY(saved.enabled);
+        QCOMPARE(saved.folder, repo);
+        QVERIFY(QFileInfo::exists(repo + QStringLiteral("/config"))); // a restic repository
+
+        f.windows.RunAutoBackupIfDue();
+        f.windows.RunAutoBackupIfDue();
+        QList<Incremental::Snapshot> snapshots;
+        QVERIFY(Incremental::ListSnapshots(saved.repository(f.folder()), saved.password, false, &snapshots).ok());
+        QCOMPARE(snapshots.size(), 1);
+        QCOMPARE(IncrementalSettings::load(f.folder()).lastDone, f.clock.today());
+        QVERIFY2(f.fake.prompter.shown.isEmpty(), qPrintable(f.fake.prompter.last()));
+
+        // 检查备份, the quick way.
+        f.fake.prompter.choices.enqueue(Prompter::Answer::No);
+        f.windows.CheckBackupClick();
+        QVERIFY2(f.fake.prompter.last().startsWith(QStringLiteral("备份完好")), qPrintable(f.fake.prompter.last()));
+    }
+
+    void restoreListsTheSnapshotsAndBringsOneBack()
+    {
+        Fixture f;
+        IncrementalSettings settings;
+        settings.folder = f.target.filePath(QStringLiteral("repo"));
+        settings.password = QStringLiteral("inc-pass-123");
+        QVERIFY(settings.save(f.folder(), nullptr));
+        JobControl control;
+        QVERIFY(Incremental::RunBackup({f.folder(), &f.t.db(), settings.repository(f.folder()), settings.password},
+                                       control).ok());
+        f.t.dm.RunSql(QStringLiteral("insert into bb (xingming) values ('后来的宝宝')"));
+        int listed = -1;
+        whenShown<SnapshotWindow>([&listed](SnapshotWindow *window) {
+            auto *list = window->findChild<QTreeWidget *>(QStringLiteral("SnapshotList"));
+            listed = list->topLevelItemCount();
+            QVERIFY(!list->topLevelItem(0)->text(1).isEmpty()); // its size
+            window->findChild<QPushButton *>(QStringLiteral("SnapshotRestore"))->click();
+        });
+        f.fake.prompter.answers.enqueue(true);
+        f.windows.RestoreDataClick();
+        QCOMPARE(listed, 1);
+        QCOMPARE(f.restarts, 1);
+        QVERIFY2(f.fake.prompter.last().contains(QStringLiteral("恢复前的数据_20260314_201530")), qPrintable(f.fake.prompter.last()));
+        QString error;
+        QVERIFY(f.t.dm.DataModuleCreate(f.t.path(), TempDatabase::key(), &error));
+        QCOMPARE(f.t.dm.BabyNames(), QStringList{QStringLiteral("小明")});
+    }
+
     void newPasswordMustBeTypedTwiceAndLongEnough_data()
     {
         QTest::addColumn<QString>("first");
@@ -296,7 +378,8 @@ private Q_SLOTS:
         for (QAction *action : file->menu()->actions())
             items.append(action->isSeparator() ? QStringLiteral("-") : action->text());
         QCOMPARE(items, (QStringList{QStringLiteral("登录设置"), QStringLiteral("修改用户名密码"), QStringLiteral("备份数据…"),
-                                     QStringLiteral("恢复数据…"), QStringLiteral("自动备份设置…"), QStringLiteral("-"),
+                                     QStringLiteral("恢复数据…"), QStringLiteral("备份设置…"), QStringLiteral("检查备份"),
+                                     QStringLiteral("-"),
                                      QStringLiteral("退出")}));
         fake.prompter.clear();
         app.mainWindow().findChild<QAction *>(QStringLiteral("BackupData"))->trigger();

@@ -194,6 +194,39 @@ private Q_SLOTS:
         QVERIFY2(run.err.contains(QStringLiteral("程序用的是备份中的数据")), qPrintable(run.err));
         QVERIFY(!RestoreSwap::journalExists(f.folder()));
     }
+
+    // --backup-incremental, --snapshots and --restore-snapshot on a folder repository.
+    void incrementalBackupListAndRestore()
+    {
+        Fixture f;
+        const QString repo = f.target.filePath(QStringLiteral("repo"));
+        const QStringList common{QStringLiteral("--repository"), repo, QStringLiteral("--password-file"), f.passwordFile,
+                                 QStringLiteral("--program-folder"), f.folder()};
+        Run run = pipalu(QStringList{QStringLiteral("--backup-incremental")} + common);
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        QVERIFY2(run.out.contains(QStringLiteral("共 8 个文件")), qPrintable(run.out));
+        run = pipalu(QStringList{QStringLiteral("--snapshots")} + common);
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        const QStringList lines = run.out.trimmed().split(u'\n');
+        QCOMPARE(lines.size(), 1);
+        const QString id = lines.first().section(u'\t', 0, 0);
+        QCOMPARE(id.size(), 8);
+
+        f.t.db().close();
+        run = pipalu(QStringList{QStringLiteral("--restore-snapshot"), QStringLiteral("0000dead")} + common);
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("现在的数据没有任何改动")), qPrintable(run.err));
+        run = pipalu(QStringList{QStringLiteral("--restore-snapshot"), id} + common);
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        QVERIFY(run.out.contains(QStringLiteral("恢复前的数据_")));
+
+        // Wrong use: no repository anywhere, or two commands at once.
+        run = pipalu({QStringLiteral("--snapshots"), QStringLiteral("--password-file"), f.passwordFile,
+                      QStringLiteral("--program-folder"), f.folder()});
+        QCOMPARE(run.status, 2);
+        run = pipalu(QStringList{QStringLiteral("--snapshots"), QStringLiteral("--backup-incremental")} + common);
+        QCOMPARE(run.status, 2);
+    }
 };
 
 QTEST_GUILESS_MAIN(TstCommandLine)

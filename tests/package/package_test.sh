@@ -65,7 +65,10 @@ build)
   for lib in libqt6widgets6 libsqlcipher libarchive; do
     grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib: $depends"
   done
-  dpkg-deb -f "$deb" Recommends | grep -q "qt6-image-formats-plugins" || fail "the image format plugins are not recommended"
+  recommends=$(dpkg-deb -f "$deb" Recommends)
+  for tool in qt6-image-formats-plugins restic rclone; do
+    grep -qw "$tool" <<<"$recommends" || fail "Recommends lacks $tool: $recommends"
+  done
   ls "$packages/screenshots/main.png" >/dev/null || fail "no screenshots"
   ;;
 lintian)
