@@ -153,6 +153,7 @@ QWidget *TForm1::buildTopBar()
     QAction *backup = addNamedAction(fileMenu, QStringLiteral("备份数据…"), QStringLiteral("BackupData"));
     QAction *restore = addNamedAction(fileMenu, QStringLiteral("恢复数据…"), QStringLiteral("RestoreData"));
     QAction *autoBackup = addNamedAction(fileMenu, QStringLiteral("自动备份设置…"), QStringLiteral("AutoBackup"));
+    QAction *importPhotos = addNamedAction(fileMenu, QStringLiteral("导入照片…"), QStringLiteral("ImportPhotos"));
     fileMenu->addSeparator();
     QAction *exit = addNamedAction(fileMenu, QStringLiteral("退出"), QStringLiteral("N48"));
     file->setMenu(fileMenu);
@@ -163,6 +164,7 @@ QWidget *TForm1::buildTopBar()
     connect(backup, &QAction::triggered, this, runHook(&ShellHooks::showBackup));
     connect(restore, &QAction::triggered, this, runHook(&ShellHooks::showRestore));
     connect(autoBackup, &QAction::triggered, this, runHook(&ShellHooks::showAutoBackup));
+    connect(importPhotos, &QAction::triggered, this, runHook(&ShellHooks::showPhotoImport));
     connect(exit, &QAction::triggered, this, &TForm1::exitProgram);
 
     auto *helpMenu = new QMenu(help);

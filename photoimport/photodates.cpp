@@ -151,3 +151,8 @@ TakenTime TakenTimeOf(const QString &path, const PhotoMetadata &metadata, const 
         return {named, DateSource::FileName};
     return {fileTime, DateSource::FileTime};
 }
+
+QString MetadataLibraryVersion()
+{
+    return QString::fromStdString(Exiv2::versionString());
+}

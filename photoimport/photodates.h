@@ -46,3 +46,6 @@ TakenTime TakenTimeOf(const QString &path, const PhotoMetadata &metadata, const 
 /// Sets Exiv2 up for reading on several threads at once (its XMP parser and HEIC
 /// support). Called by the scan; cheap after the first call.
 void PrepareMetadataReading();
+
+/// The version of Exiv2, which reads the photos' metadata ("0.27.6").
+QString MetadataLibraryVersion();

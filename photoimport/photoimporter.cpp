@@ -101,28 +101,27 @@ ImportPlan DefaultImportPlan(TDM &dm, int babyId, const ScanResult &scan)
     return plan;
 }
 
-bool JoinWithDayBefore(ImportPlan &plan, int dayIndex)
+namespace {
+
+// Drops the themes no day uses and titles each new theme by its first and last day.
+void tidyThemes(ImportPlan &plan)
 {
-    if (dayIndex <= 0 || dayIndex >= plan.days.size() || plan.days[dayIndex - 1].theme < 0)
-        return false;
-    const int target = plan.days[dayIndex - 1].theme;
-    const int old = plan.days[dayIndex].theme;
-    plan.days[dayIndex].theme = target;
-    // A theme no day uses any more goes; the later ones move up.
-    const bool oldUsed = old >= 0 && std::any_of(plan.days.begin(), plan.days.end(),
-                                                 [old](const DayChoice &d) { return d.theme == old; });
-    if (old >= 0 && !oldUsed) {
-        plan.themes.removeAt(old);
+    for (qsizetype t = plan.themes.size() - 1; t >= 0; --t) {
+        const bool used = std::any_of(plan.days.begin(), plan.days.end(), [t](const DayChoice &d) { return d.theme == t; });
+        if (used)
+            continue;
+        plan.themes.removeAt(t);
         for (DayChoice &d : plan.days)
-            if (d.theme > old)
+            if (d.theme > t)
                 --d.theme;
     }
-    const int joined = plan.days[dayIndex].theme;
-    ThemeTarget &theme = plan.themes[joined];
-    if (theme.existingId == 0) {
+    for (qsizetype t = 0; t < plan.themes.size(); ++t) {
+        ThemeTarget &theme = plan.themes[t];
+        if (theme.existingId != 0)
+            continue;
         QDate first, last;
         for (const DayChoice &d : std::as_const(plan.days)) {
-            if (d.theme != joined)
+            if (d.theme != t)
                 continue;
             first = first.isValid() ? std::min(first, d.day) : d.day;
             last = last.isValid() ? std::max(last, d.day) : d.day;
@@ -130,6 +129,28 @@ bool JoinWithDayBefore(ImportPlan &plan, int dayIndex)
         theme.title = ThemeTitleFor(first, last);
         theme.date = first;
     }
+}
+
+} // namespace
+
+void SetDayTheme(ImportPlan &plan, int dayIndex, const std::optional<ThemeTarget> &target)
+{
+    if (dayIndex < 0 || dayIndex >= plan.days.size())
+        return;
+    plan.days[dayIndex].theme = -1;
+    if (target) {
+        plan.days[dayIndex].theme = int(plan.themes.size());
+        plan.themes.append(*target);
+    }
+    tidyThemes(plan);
+}
+
+bool JoinWithDayBefore(ImportPlan &plan, int dayIndex)
+{
+    if (dayIndex <= 0 || dayIndex >= plan.days.size() || plan.days[dayIndex - 1].theme < 0)
+        return false;
+    plan.days[dayIndex].theme = plan.days[dayIndex - 1].theme;
+    tidyThemes(plan);
     return true;
 }
 

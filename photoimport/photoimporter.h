@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class TDM;
 
@@ -62,6 +63,10 @@ QString ImportedThemeCategory();
 /// where the baby has one that day) and all its new files in a theme of its own (the
 /// day's existing theme when there is one). Duplicates are left out.
 ImportPlan DefaultImportPlan(TDM &dm, int babyId, const ScanResult &scan);
+
+/// Puts day dayIndex into target (a new theme, or an existing one), or into no theme
+/// when target is null; themes no day uses any more are dropped.
+void SetDayTheme(ImportPlan &plan, int dayIndex, const std::optional<ThemeTarget> &target);
 
 /// Joins day dayIndex into the theme of the day before it (a trip of several days); a
 /// theme no day uses any more is dropped. Returns false when there is no day before or

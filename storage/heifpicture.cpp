@@ -168,3 +168,8 @@ QImage ReadHeif(QIODevice &device, const PictureSizeRule &sizeFor, const HeifLim
         return image;
     return image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
+
+QString HeifLibraryVersion()
+{
+    return QString::fromLatin1(heif_get_version());
+}

@@ -53,3 +53,6 @@ QImage ReadPictureAt(const QString &path, const PictureSizeRule &sizeFor, QStrin
 /// The name endings of every picture format the reader reads ("jpg", "png", "heic", …),
 /// in lower case, for file dialog filters.
 QStringList ReadablePictureSuffixes();
+
+/// The version of libheif, which reads HEIC/HEIF pictures ("1.15.1").
+QString HeifLibraryVersion();
