@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <numeric>
+#include <vector>
 
 namespace {
 
@@ -58,7 +59,7 @@ ScannedFile readFile(const QString &path)
     const PhotoMetadata metadata = ReadPhotoMetadata(path, photo);
     file.taken = TakenTimeOf(path, metadata, info.lastModified());
     if (photo && !metadata.thumbnail.isEmpty()) // the camera's own small copy costs almost nothing
-        file.sharpness = Sharpness(QImage::fromData(metadata.thumbnail));
+        file.sharpness = Sharpness(QImage::fromData(metadata.thumbnail, "JPG"));
     return file;
 }
 
@@ -192,25 +193,34 @@ double Sharpness(const QImage &image)
 {
     if (image.isNull())
         return 0;
-    const QImage grey = (image.width() > kSharpnessSide || image.height() > kSharpnessSide
-                             ? image.scaled(kSharpnessSide, kSharpnessSide, Qt::KeepAspectRatio, Qt::FastTransformation)
-                             : image)
-                            .convertToFormat(QImage::Format_Grayscale8);
-    double sum = 0, squares = 0;
-    qint64 n = 0;
-    for (int y = 1; y + 1 < grey.height(); ++y) {
-        const uchar *up = grey.constScanLine(y - 1), *row = grey.constScanLine(y), *down = grey.constScanLine(y + 1);
-        for (int x = 1; x + 1 < grey.width(); ++x) {
-            const double lap = up[x] + down[x] + row[x - 1] + row[x + 1] - 4.0 * row[x];
+    const QImage small = (image.width() > kSharpnessSide || image.height() > kSharpnessSide
+                              ? image.scaled(kSharpnessSide, kSharpnessSide, Qt::KeepAspectRatio, Qt::FastTransformation)
+                              : image)
+                             .convertToFormat(QImage::Format_RGB32);
+    // Grey by the usual weights, by hand: Qt's own conversion to grey goes through its
+    // colour management and costs more than the rest.
+    const int w = small.width(), h = small.height();
+    std::vector<int> grey(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(small.constScanLine(y));
+        for (int x = 0; x < w; ++x)
+            grey[size_t(y) * size_t(w) + size_t(x)] = (qRed(line[x]) * 77 + qGreen(line[x]) * 150 + qBlue(line[x]) * 29) >> 8;
+    }
+    // Whole numbers: the Laplacian of 8-bit values fits an int, its sums an int64.
+    qint64 sum = 0, squares = 0, n = 0;
+    for (int y = 1; y + 1 < h; ++y) {
+        const int *up = &grey[size_t(y - 1) * size_t(w)], *row = up + w, *down = row + w;
+        for (int x = 1; x + 1 < w; ++x) {
+            const int lap = up[x] + down[x] + row[x - 1] + row[x + 1] - 4 * row[x];
             sum += lap;
             squares += lap * lap;
-            ++n;
         }
+        n += w - 2;
     }
-    if (n == 0)
+    if (n <= 0)
         return 0;
-    const double mean = sum / double(n);
-    return squares / double(n) - mean * mean;
+    const double mean = double(sum) / double(n);
+    return double(squares) / double(n) - mean * mean;
 }
 
 int ProposedDailyPhoto(const QList<ScannedFile> &files, const QList<int> &day)
