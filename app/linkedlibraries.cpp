@@ -1,7 +1,9 @@
 #include "app/linkedlibraries.h"
 
 #include "backup/libraryversions.h"
+#include "photoimport/photodates.h"
 #include "storage/database.h"
+#include "storage/picturereader.h"
 
 #include <QStringList>
 #include <QtGlobal>
@@ -18,7 +20,9 @@ QList<LinkedLibrary> LinkedLibraries()
         libraries.append({engine.cryptoProvider, engine.cryptoProviderVersion});
     libraries.append({{QStringLiteral("OpenSSL"), archives.openssl},
                       {QStringLiteral("zlib"), archives.zlib},
-                      {QStringLiteral("libarchive"), archives.libarchive}});
+                      {QStringLiteral("libarchive"), archives.libarchive},
+                      {QStringLiteral("libheif"), HeifLibraryVersion()},
+                      {QStringLiteral("Exiv2"), MetadataLibraryVersion()}});
     return libraries;
 }
 

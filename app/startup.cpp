@@ -10,6 +10,7 @@
 #include "base/dberror.h"
 #include "base/toplevel.h"
 #include "dailyphoto/dailyphotos.h"
+#include "photoimport/ui/photoimportwindows.h"
 #include "reminders/ui/reminderwindows.h"
 #include "reminders/ui/tform33.h"
 #include "reminders/ui/tform34.h"
@@ -115,6 +116,10 @@ void StartUp::createDialogs()
     m_accounts = std::make_unique<AccountWindows>(*m_context, *m_form1);
     m_reminders = std::make_unique<ReminderWindows>(*m_context, *m_form1);
     m_backup = std::make_unique<BackupWindows>(*m_context, *m_form1, [form1 = m_form1.get()] { form1->restartProgram(); });
+    m_photoImport = std::make_unique<PhotoImportWindows>(*m_context, *m_form1);
+    // The page on show reads its photos and themes again.
+    QObject::connect(m_photoImport.get(), &PhotoImportWindows::imported, m_form1.get(),
+                     [form1 = m_form1.get()] { form1->showPage(form1->currentPageName()); });
 }
 
 namespace {

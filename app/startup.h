@@ -12,6 +12,7 @@
 
 class AccountWindows;
 class BackupWindows;
+class PhotoImportWindows;
 class ReminderWindows;
 class TForm1;
 
@@ -47,6 +48,7 @@ private:
     std::unique_ptr<AccountWindows> m_accounts;
     std::unique_ptr<ReminderWindows> m_reminders;
     std::unique_ptr<BackupWindows> m_backup;
+    std::unique_ptr<PhotoImportWindows> m_photoImport;
     QFuture<void> m_sweep;
 };
 

@@ -155,6 +155,7 @@ QWidget *TForm1::buildTopBar()
     QAction *restore = addNamedAction(fileMenu, QStringLiteral("恢复数据…"), QStringLiteral("RestoreData"));
     QAction *autoBackup = addNamedAction(fileMenu, QStringLiteral("备份设置…"), QStringLiteral("AutoBackup"));
     QAction *checkBackup = addNamedAction(fileMenu, QStringLiteral("检查备份"), QStringLiteral("CheckBackup"));
+    QAction *importPhotos = addNamedAction(fileMenu, QStringLiteral("导入照片…"), QStringLiteral("ImportPhotos"));
     fileMenu->addSeparator();
     QAction *exit = addNamedAction(fileMenu, QStringLiteral("退出"), QStringLiteral("N48"));
     file->setMenu(fileMenu);
@@ -166,6 +167,7 @@ QWidget *TForm1::buildTopBar()
     connect(restore, &QAction::triggered, this, runHook(&ShellHooks::showRestore));
     connect(autoBackup, &QAction::triggered, this, runHook(&ShellHooks::showAutoBackup));
     connect(checkBackup, &QAction::triggered, this, runHook(&ShellHooks::showCheckBackup));
+    connect(importPhotos, &QAction::triggered, this, runHook(&ShellHooks::showPhotoImport));
     connect(exit, &QAction::triggered, this, &TForm1::exitProgram);
 
     auto *helpMenu = new QMenu(help);

@@ -228,8 +228,8 @@ DailyPhoto DailyPhotoOn(TDM &dm, int babyId, const QDate &day)
 
 QString DailyPhotoFilter()
 {
-    return QStringLiteral("All (*.jpg *.jpeg *.bmp);;JPEG Image File (*.jpg);;JPEG Image File (*.jpeg);;"
-                          "Bitmaps (*.bmp)");
+    return QStringLiteral("All (*.jpg *.jpeg *.bmp *.heic *.heif);;JPEG Image File (*.jpg);;JPEG Image File (*.jpeg);;"
+                          "Bitmaps (*.bmp);;HEIC Image File (*.heic *.heif)");
 }
 
 QString DailyPhotoPath(const QString &fileName)
@@ -371,6 +371,35 @@ bool ReplaceDailyPhoto(TDM &dm, int babyId, const QDate &day, const QString &sou
     }
     if (fileName)
         *fileName = name;
+    return true;
+}
+
+bool NoteDailyPhotosPending(const QStringList &names, QString *error)
+{
+    return notePending(names, error);
+}
+
+void ClearDailyPhotosPending()
+{
+    clearPending();
+}
+
+bool AdoptDailyPhotoFile(TDM &dm, int babyId, const QDate &day, const QString &name, bool replace, QString *error)
+{
+    const DailyPhoto existing = DailyPhotoOn(dm, babyId, day);
+    if (existing.id != 0 && !replace) {
+        removeCopy(name);
+        return fail(error, QStringLiteral("该日期的照片已存在，不能再添加"));
+    }
+    try {
+        if (existing.id != 0)
+            dm.RunSql(QStringLiteral("update onepic set fn = ? where id = ?"), {name, existing.id});
+        else
+            dm.RunSql(QStringLiteral("insert into onepic (datee, xmid, fn) values (?, ?, ?)"), {day, babyId, name});
+    } catch (const DbError &e) {
+        removeCopy(name); // no file without its row
+        return fail(error, e.text());
+    }
     return true;
 }
 

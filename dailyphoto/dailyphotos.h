@@ -68,6 +68,19 @@ bool ChangeDailyPhotoDate(TDM &dm, int babyId, const QDate &from, const QDate &t
 bool ReplaceDailyPhoto(TDM &dm, int babyId, const QDate &day, const QString &source, QString *fileName,
                        QString *error);
 
+/// Writes down the names a batch of copies into files/onepic/ is about to write (an
+/// import), so that the next start removes those of them that no row names should the
+/// batch be cut short. False, with error, when the list cannot be written.
+bool NoteDailyPhotosPending(const QStringList &names, QString *error);
+/// Ends such a batch: its names need no removal any more.
+void ClearDailyPhotosPending();
+
+/// Gives a file already copied into files/onepic/ as name the baby's row of day: a new
+/// row, or, when the baby has a photo that day and replace is set, that row takes the
+/// name (the previous file stays in the folder, as ReplaceDailyPhoto leaves it). When
+/// the row cannot be written the file is removed and false returned, *error saying why.
+bool AdoptDailyPhotoFile(TDM &dm, int babyId, const QDate &day, const QString &name, bool replace, QString *error);
+
 /// Removes what a program ended half-way through a change of files/onepic/ left: the
 /// names that change had written down as pending and that no row names, and unfinished
 /// copies. Files the program did not write are never touched (a database put back from

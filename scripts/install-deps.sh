@@ -30,6 +30,9 @@ packages=(
   # the Debian package (scripts/package.sh) and its checks: icons drawn from the SVG,
   # shared-library dependencies, lintian, the AppStream and desktop entry validators
   librsvg2-bin dpkg-dev lintian appstream desktop-file-utils
+  # photo import: Exif/XMP dates (Exiv2), iPhone HEIC pictures (libheif); the tools
+  # write the test pictures' dates and encode test HEIC files
+  libexiv2-dev libheif-dev exiv2 libheif-examples
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "storage/picturereader.h"
 
 #include "base/regularfile.h"
+#include "storage/heifpicture.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -71,6 +72,8 @@ PictureInfo ProbePicture(const QString &path)
     QFile file;
     if (!OpenRegularFile(file, path, &info.error))
         return info;
+    if (IsHeif(file))
+        return ProbeHeif(file);
     QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
     if (!reader.canRead()) {
@@ -121,8 +124,19 @@ private:
     const ReadingStopped &m_stopped;
 };
 
+QImage readHeifFrom(QIODevice &device, const PictureSizeRule &sizeFor, QString *error)
+{
+    // A scaled read passes through the full size, within the limit the other formats have.
+    constexpr qint64 MB = 1024 * 1024;
+    const HeifLimits limits{QImageReader::allocationLimit() * MB,
+                            qMax(QImageReader::allocationLimit(), kScaledReadLimitMB) * MB};
+    return ReadHeif(device, sizeFor, limits, error);
+}
+
 QImage readFrom(QIODevice *device, const PictureSizeRule &sizeFor, QString *error)
 {
+    if (IsHeif(*device))
+        return readHeifFrom(*device, sizeFor, error);
     QImageReader reader(device);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
@@ -185,4 +199,14 @@ QImage ReadPictureUntil(const QString &path, const QSize &bound, const ReadingSt
     StoppableFile device(file, stopped);
     QImage image = readFrom(&device, fittedInto(bound), error);
     return stopped() ? QImage() : image;
+}
+
+QStringList ReadablePictureSuffixes()
+{
+    QStringList suffixes;
+    for (const QByteArray &format : QImageReader::supportedImageFormats())
+        suffixes.append(QString::fromLatin1(format).toLower());
+    suffixes << QStringLiteral("heic") << QStringLiteral("heif");
+    suffixes.removeDuplicates();
+    return suffixes;
 }

@@ -4,12 +4,14 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
 // Reading picture files for display. Pictures are decoded at the size they are shown at,
 // so that a 24-megapixel photo never sits in memory at full size for a small label and
-// large photos stay within Qt's allocation limit; EXIF orientation is applied.
+// large photos stay within Qt's allocation limit; EXIF orientation is applied. HEIC/HEIF
+// photos (iPhones) are read with libheif, turned as the file says.
 
 /// What a picture file holds, read from its header without decoding the pixels.
 struct PictureInfo
@@ -47,3 +49,10 @@ using PictureSizeRule = std::function<QSize(const QSize &shown)>;
 /// another aspect, and oriented as its EXIF data says. Large pictures are read as
 /// ReadPicture reads them. On failure the image is null and error says why.
 QImage ReadPictureAt(const QString &path, const PictureSizeRule &sizeFor, QString *error = nullptr);
+
+/// The name endings of every picture format the reader reads ("jpg", "png", "heic", …),
+/// in lower case, for file dialog filters.
+QStringList ReadablePictureSuffixes();
+
+/// The version of libheif, which reads HEIC/HEIF pictures ("1.15.1").
+QString HeifLibraryVersion();

@@ -102,6 +102,14 @@ std::vector<Table> buildTables()
                                text("neirong", 50), text("beizhu")};
     addNumbered(firsts, "tupian", 3);
     t.push_back({QStringLiteral("diyici"), firsts, perBaby(), 2});
+
+    // The content hash of each picture in the media folders (path below files/), so an
+    // import sees a photo it already holds without reading the library again. A hash is
+    // worked out only when a photo of the same size comes in; size and time tell when
+    // the file changed since.
+    t.push_back({QStringLiteral("photohash"),
+                 {autoId(), text("fpath", 400), integer("fsize"), integer("mtime"), text("hash", 64)},
+                 {QStringLiteral("fsize")}, 3});
     return t;
 }
 
@@ -166,6 +174,7 @@ const std::vector<std::function<void(Database &)>> &steps()
             insertRequiredRows(db);
         },
         [](Database &db) { createTables(db, 2); },
+        [](Database &db) { createTables(db, 3); },
     };
     return list;
 }

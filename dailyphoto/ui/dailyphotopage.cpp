@@ -132,6 +132,7 @@ void DailyPhotoPage::buildMenu()
     };
     add(m_menu, "N28", "添加", &DailyPhotoPage::N28Click);
     add(m_menu, "N29", "删除", &DailyPhotoPage::N29Click);
+    add(m_menu, "ImportPhotos", "导入照片…", &DailyPhotoPage::importPhotosClick);
     QMenu *modify = m_menu->addMenu(QStringLiteral("修改"));
     modify->setObjectName(QStringLiteral("N33"));
     modify->menuAction()->setObjectName(QStringLiteral("N33"));
@@ -562,4 +563,10 @@ void DailyPhotoPage::sayIfNotOpened(bool opened, const QString &message, const Q
 {
     if (!opened)
         m_context.prompter().show(m_shell.window(), message.arg(QDir::toNativeSeparators(path)), Prompter::Icon::Error);
+}
+
+void DailyPhotoPage::importPhotosClick()
+{
+    if (m_shell.hooks().showPhotoImport)
+        m_shell.hooks().showPhotoImport();
 }

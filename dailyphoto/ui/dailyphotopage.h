@@ -84,6 +84,7 @@ private:
     void Timer4Timer();
     void N28Click();
     void N29Click();
+    void importPhotosClick();
     void N34Click();
     void N35Click();
     void N31Click();

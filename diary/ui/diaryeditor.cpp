@@ -10,6 +10,7 @@
 #include "diary/ui/diarytextedit.h"
 #include "storage/datamodule.h"
 #include "storage/mediafiles.h"
+#include "storage/picturereader.h"
 #include "widgets/appcontext.h"
 #include "widgets/uistate.h"
 
@@ -17,7 +18,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
@@ -32,9 +32,9 @@ const QString kExportFolderKey = QStringLiteral("diary/export");
 QString pictureFilter()
 {
     QStringList patterns;
-    for (const QByteArray &format : QImageReader::supportedImageFormats())
-        patterns.append(QStringLiteral("*.") + QString::fromLatin1(format));
-    return QStringLiteral("All (*.gif *.jpg *.jpeg *.bmp);;CompuServe GIF Image (*.gif);;JPEG Image File (*.jpg);;"
+    for (const QString &suffix : ReadablePictureSuffixes())
+        patterns.append(QStringLiteral("*.") + suffix);
+    return QStringLiteral("All (*.gif *.jpg *.jpeg *.bmp *.heic *.heif);;CompuServe GIF Image (*.gif);;JPEG Image File (*.jpg);;"
                           "JPEG Image File (*.jpeg);;Bitmaps (*.bmp);;所有图片 (")
            + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
@@ -394,7 +394,7 @@ void DiaryEditor::BtnMonthViewClick()
     // Only pictures can be embedded in a page that other word processors read back.
     QFile file;
     QString refusal;
-    if (!OpenRegularFile(file, path, &refusal) || !QImageReader(&file).canRead()) {
+    if (!OpenRegularFile(file, path, &refusal) || !ProbePicture(path).size.isValid()) {
         tell(QStringLiteral("“%1”不是图片，不能插入。插入对象只能插入图片文件").arg(QFileInfo(path).fileName()),
              Prompter::Icon::Warning);
         return;

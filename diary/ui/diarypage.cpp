@@ -172,6 +172,12 @@ void DiaryPage::setUpGrid()
     remove->setObjectName(QStringLiteral("N27"));
     connect(modify, &QAction::triggered, this, Guarded(this, &DiaryPage::DBGridEh5DblClick));
     connect(remove, &QAction::triggered, this, Guarded(this, &DiaryPage::N27Click));
+    QAction *importPhotos = menu->addAction(QStringLiteral("导入照片…"));
+    importPhotos->setObjectName(QStringLiteral("ImportPhotos"));
+    connect(importPhotos, &QAction::triggered, this, Guarded([this] {
+                if (m_shell.hooks().showPhotoImport)
+                    m_shell.hooks().showPhotoImport();
+            }));
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grid, &QWidget::customContextMenuRequested, menu,
             [this, menu](const QPoint &at) { menu->popup(m_grid->viewport()->mapToGlobal(at)); });

@@ -4,6 +4,7 @@
 #include "diary/rtf/rtfreader.h"
 #include "diary/rtf/rtfwriter.h"
 #include "base/regularfile.h"
+#include "storage/picturereader.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -112,13 +113,18 @@ bool DiaryTextEdit::insertPictureFile(const QString &path, QImage *inserted, QSt
     if (size.isValid() && shown != size)
         reader.setScaledSize(turned ? shown.transposed() : shown);
     QImage image = reader.read();
+    // What Qt does not read (HEIC) comes through the picture reader and goes into the
+    // page encoded again, as RTF readers know no HEIC.
+    const bool foreign = image.isNull();
+    if (foreign)
+        image = ReadPictureAt(path, [](const QSize &shown) { return InsertedPictureSize(shown); });
     if (image.isNull()) {
         *error = QStringLiteral("“%1”不是可以识别的图片").arg(fileName);
         return false;
     }
     if (InsertedPictureSize(image.size()) != image.size()) // a header that told no size
         image = image.scaled(InsertedPictureSize(image.size()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    const bool asInFile = image.size() == size;
+    const bool asInFile = !foreign && image.size() == size;
     const QString name = asInFile ? pictures().addEncoded(bytes) : pictures().addImage(image);
     if (name.isEmpty()) {
         *error = QStringLiteral("“%1”不是可以识别的图片").arg(fileName);

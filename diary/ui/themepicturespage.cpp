@@ -5,13 +5,13 @@
 #include "diary/thumbnailengine.h"
 #include "diary/thumbnails.h"
 #include "diary/ui/insertpicture.h"
+#include "storage/picturereader.h"
 #include "widgets/viewers/tform19.h"
 #include "widgets/viewers/tform20.h"
 #include "widgets/appcontext.h"
 #include "widgets/recordpage.h"
 
 #include <QFileInfo>
-#include <QImageReader>
 #include <QListWidget>
 #include <QMenu>
 #include <QToolButton>
@@ -49,11 +49,10 @@ QString patterns(const QStringList &extensions)
 
 QString ThemePicturesPage::pictureFilter()
 {
-    QStringList readable;
-    for (const QByteArray &format : QImageReader::supportedImageFormats())
-        readable.append(QString::fromLatin1(format));
+    const QStringList readable = ReadablePictureSuffixes();
     return QStringList{
-        QStringLiteral("All (%1)").arg(patterns({QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("bmp")})),
+        QStringLiteral("All (%1)").arg(patterns({QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("bmp"),
+                                                  QStringLiteral("heic"), QStringLiteral("heif")})),
         QStringLiteral("JPEG Image File (%1)").arg(patterns({QStringLiteral("jpg")})),
         QStringLiteral("JPEG Image File (%1)").arg(patterns({QStringLiteral("jpeg")})),
         QStringLiteral("Bitmaps (%1)").arg(patterns({QStringLiteral("bmp")})),

@@ -135,7 +135,7 @@ QString FirstPictures::pathOf(const Slot &slot) const
 void FirstPictures::pick(int slot)
 {
     const QString path = m_context.files().openFile(window(), QStringLiteral("选择图片"), QString(),
-                                                    QStringLiteral("图片 (*.jpg *.jpeg *.png *.bmp *.gif)"));
+                                                    QStringLiteral("图片 (*.jpg *.jpeg *.png *.bmp *.gif *.heic *.heif)"));
     if (!path.isEmpty())
         choose(slot, path);
 }

@@ -366,7 +366,7 @@ void ProfilePage::Image10DblClick()
     }
     const QString chosen = OpenFileRemembered(
         m_context.files(), this, QStringLiteral("选择头像图片"),
-        QStringLiteral("图片文件 (*.jpg *.jpeg *.png *.bmp *.gif);;所有文件 (*)"), kPictureFolderKey);
+        QStringLiteral("图片文件 (*.jpg *.jpeg *.png *.bmp *.gif *.heic *.heif);;所有文件 (*)"), kPictureFolderKey);
     if (chosen.isEmpty())
         return;
     // Decoded first, at the size it is shown at, so that a file that is no picture never

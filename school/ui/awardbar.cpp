@@ -17,7 +17,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QMenu>
 
 namespace {
@@ -35,8 +34,8 @@ QString awardColumn(int number)
 QString pictureFilter()
 {
     QStringList patterns;
-    for (const QByteArray &format : QImageReader::supportedImageFormats())
-        patterns.append(QStringLiteral("*.") + QString::fromLatin1(format));
+    for (const QString &suffix : ReadablePictureSuffixes())
+        patterns.append(QStringLiteral("*.") + suffix);
     return QStringLiteral("图片文件 (%1);;所有文件 (*)").arg(patterns.join(u' '));
 }
 } // namespace

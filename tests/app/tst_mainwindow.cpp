@@ -624,7 +624,7 @@ private Q_SLOTS:
         QStringList names;
         for (const LinkedLibrary &library : LinkedLibraries())
             names.append(library.name);
-        for (const char *name : {"Qt", "SQLCipher", "SQLite", "OpenSSL", "zlib", "libarchive"})
+        for (const char *name : {"Qt", "SQLCipher", "SQLite", "OpenSSL", "zlib", "libarchive", "libheif", "Exiv2"})
             QVERIFY2(names.contains(QLatin1String(name)), name);
 
         auto *homePage = about->findChild<QPushButton *>(QStringLiteral("HomePageButton"));

@@ -7,6 +7,7 @@
 #include "tests/diary/rtftesthelpers.h"
 #include "tests/support/fakeclock.h"
 #include "tests/support/fakeservices.h"
+#include "tests/support/heicfiles.h"
 #include "tests/support/picturefiles.h"
 #include "tests/support/tempdatabase.h"
 #include "widgets/appcontext.h"
@@ -194,6 +195,21 @@ private Q_SLOTS:
 
         QVERIFY(!f.edit()->insertPictureFile(f.picture("x.jpg", "no picture"), &inserted, &error));
         QVERIFY(error.contains(QStringLiteral("x.jpg")));
+    }
+
+    // RTF readers know no HEIC: an iPhone photo goes into the page as JPEG, upright.
+    void aHeicPictureGoesInAsJpeg()
+    {
+        Fixture f;
+        const QString heic = HeicFiles::write(f.files.filePath(QStringLiteral("IMG_0001.HEIC")),
+                                              TestPicture(300, 400), 6);
+        QImage inserted;
+        QString error;
+        QVERIFY2(f.edit()->insertPictureFile(heic, &inserted, &error), qPrintable(error));
+        QCOMPARE(inserted.size(), QSize(300, 400));
+        const QTextImageFormat picture = Pictures(*f.edit()->document()).value(0);
+        QCOMPARE(StoredPicture(*f.edit()->document(), picture)->format, QByteArray("jpeg"));
+        QVERIFY(StoredPicture(*f.edit()->document(), picture)->bytes.startsWith("\xff\xd8\xff"));
     }
 
     void characterCommandsActOnTheSelectionOrTheWordAtTheCaret()

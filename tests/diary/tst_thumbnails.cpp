@@ -2,6 +2,7 @@
 #include "diary/thumbnailcache.h"
 #include "diary/thumbnailengine.h"
 #include "diary/thumbnails.h"
+#include "tests/support/heicfiles.h"
 #include "tests/support/picturefiles.h"
 
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTransform>
 #include <QWaitCondition>
 
 #include <atomic>
@@ -130,6 +132,14 @@ private Q_SLOTS:
         QVERIFY(reddish(cell.pixel(72, 20)));
         QVERIFY(bluish(cell.pixel(72, 90)));
         QCOMPARE(QColor(cell.pixel(100, 50)), QColor(Qt::black));
+
+        // An iPhone photo: HEIC stored on its side, turned upright by the file's own boxes.
+        const QString heic = HeicFiles::write(dir.filePath(QStringLiteral("IMG_0001.HEIC")),
+                                              halves(QSize(200, 100)).transformed(QTransform().rotate(90)), 6);
+        const QImage heicCell = RenderThumbnail(heic, &error);
+        QVERIFY2(!heicCell.isNull(), qPrintable(error));
+        QVERIFY(reddish(heicCell.pixel(72, 20)));
+        QVERIFY(bluish(heicCell.pixel(72, 90)));
 
         const QString text = PictureFiles::write(dir.filePath(QStringLiteral("notes.jpg")), "not a picture");
         QVERIFY(RenderThumbnail(text, &error).isNull());

@@ -1,4 +1,5 @@
 #include "storage/picturereader.h"
+#include "tests/support/heicfiles.h"
 #include "tests/support/picturefiles.h"
 
 #include <QBuffer>
@@ -185,6 +186,56 @@ private Q_SLOTS:
         QCOMPARE(shown.size(), QSize(50, 100));
         QVERIFY(qRed(shown.pixel(25, 10)) > 200 && qBlue(shown.pixel(25, 10)) < 60);
         QVERIFY(qBlue(shown.pixel(25, 90)) > 200 && qRed(shown.pixel(25, 90)) < 60);
+    }
+
+    // iPhone photos: HEIC, stored turned, shown as the file's irot/imir boxes say.
+    void heicIsShownUpright_data()
+    {
+        QTest::addColumn<int>("orientation");
+        QTest::newRow("as stored") << 1;
+        QTest::newRow("turned a quarter clockwise") << 6;
+        QTest::newRow("turned a quarter back") << 8;
+        QTest::newRow("upside down") << 3;
+    }
+    void heicIsShownUpright()
+    {
+        QFETCH(int, orientation);
+        // Upright: red on top, blue below, 200 wide and 400 high.
+        QImage upright(200, 400, QImage::Format_RGB32);
+        upright.fill(Qt::blue);
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x)
+                upright.setPixel(x, y, qRgb(255, 0, 0));
+        const QString path = HeicFiles::write(m_dir.filePath(QStringLiteral("phone%1.heic").arg(orientation)), upright,
+                                              orientation);
+        const PictureInfo info = ProbePicture(path);
+        QCOMPARE(info.size, QSize(200, 400));
+        QCOMPARE(info.format, QByteArray("heif"));
+        QString error;
+        const QImage shown = ReadPicture(path, QSize(100, 100), &error);
+        QVERIFY2(!shown.isNull(), qPrintable(error));
+        QCOMPARE(shown.size(), QSize(50, 100));
+        QVERIFY(qRed(shown.pixel(25, 10)) > 200 && qBlue(shown.pixel(25, 10)) < 60);
+        QVERIFY(qBlue(shown.pixel(25, 90)) > 200 && qRed(shown.pixel(25, 90)) < 60);
+        QCOMPARE(ReadPicture(path, QSize()).size(), QSize(200, 400));
+        QVERIFY(ReadablePictureSuffixes().contains(QStringLiteral("heic")));
+    }
+
+    void heicReadingStopsAndDamageSaysWhy()
+    {
+        QImage picture(640, 480, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        const QString path = HeicFiles::write(m_dir.filePath(QStringLiteral("stop.heic")), picture);
+        QCOMPARE(ReadPictureUntil(path, QSize(), [] { return false; }).size(), QSize(640, 480));
+        int asked = 0;
+        QVERIFY(ReadPictureUntil(path, QSize(), [&asked] { return ++asked > 3; }).isNull());
+
+        QFile whole(path);
+        QVERIFY(whole.open(QIODevice::ReadOnly));
+        const QString cut = write(QStringLiteral("cut.heic"), whole.read(whole.size() / 2));
+        QString error;
+        QVERIFY(ReadPicture(cut, QSize(100, 100), &error).isNull());
+        QVERIFY(!error.isEmpty());
     }
 
     void unreadableFilesSayWhy_data()

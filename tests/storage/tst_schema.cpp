@@ -27,7 +27,7 @@ private Q_SLOTS:
     void everyTableAndColumnExists()
     {
         TempDatabase t;
-        QCOMPARE(int(Schema::tables().size()), 19);
+        QCOMPARE(int(Schema::tables().size()), 20);
         for (const Schema::Table &table : Schema::tables()) {
             Query q(t.db());
             q.setSql(QStringLiteral("PRAGMA table_info(%1)").arg(table.name));
@@ -129,6 +129,28 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("select count(*) as n from ziduan")), qint64(Schema::defaultSettings().size()));
         db.exec(QStringLiteral("insert into diyici (xmid, datee, neirong) values (1, '2024-02-01', '第一次笑')"));
         QCOMPARE(count(QStringLiteral("select count(*) as n from diyici")), 1);
+    }
+
+    void aDatabaseOfTheSecondVersionGainsThePhotoHashesAndKeepsItsRows()
+    {
+        QTemporaryDir dir;
+        Database db;
+        db.open(dir.filePath(QStringLiteral("v2.dat")), QStringLiteral("k"), Database::OpenMode::CreateIfMissing);
+        Schema::migrate(db, 2);
+        db.exec(QStringLiteral("insert into onepic (datee, xmid, fn) values ('2024-01-01', 1, '20240101.jpg')"));
+        Query before(db);
+        before.setSql(QStringLiteral("select count(*) as n from sqlite_master where name = 'photohash'"));
+        before.open();
+        QCOMPARE(before.integer(QStringLiteral("n")), 0);
+        before.close();
+
+        Schema::migrate(db);
+        QCOMPARE(Schema::storedVersion(db), 3);
+        db.exec(QStringLiteral("insert into photohash (fpath, fsize, mtime, hash) values ('onepic/20240101.jpg', 10, 1, 'ab')"));
+        Query q(db);
+        q.setSql(QStringLiteral("select (select count(*) from onepic) + (select count(*) from photohash) as n"));
+        q.open();
+        QCOMPARE(q.integer(QStringLiteral("n")), 2);
     }
 
     void failedStepLeavesTheVersionBefore()

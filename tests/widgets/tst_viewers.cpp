@@ -1,5 +1,6 @@
 #include "storage/picturereader.h"
 #include "tests/support/fakeservices.h"
+#include "tests/support/heicfiles.h"
 #include "tests/support/picturefiles.h"
 #include "tests/support/widgetfinder.h"
 #include "widgets/imagebox.h"
@@ -296,6 +297,18 @@ private Q_SLOTS:
         viewer.showPicture(f.dir.filePath(QStringLiteral("gone.jpg")));
         QCOMPARE(f.fakes.prompter.shown.size(), 1);
         QCOMPARE(viewer.box()->image().pixelColor(10, 10), kColours.at(1));
+
+        // An iPhone photo taken upright (stored on its side): shown tall, red on top.
+        QImage upright = PictureFiles::solid(QSize(120, 240), Qt::blue);
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 120; ++x)
+                upright.setPixel(x, y, qRgb(255, 0, 0));
+        viewer.showPicture(HeicFiles::write(f.dir.filePath(QStringLiteral("IMG_0002.heic")), upright, 6));
+        viewer.box()->finishReading();
+        const QImage shown = viewer.box()->image();
+        QCOMPARE(shown.size(), QSize(120, 240));
+        QVERIFY(shown.pixelColor(60, 30).red() > 200 && shown.pixelColor(60, 30).blue() < 60);
+        QVERIFY(shown.pixelColor(60, 210).blue() > 200 && shown.pixelColor(60, 210).red() < 60);
     }
 
     void layoutOfTheBar()
