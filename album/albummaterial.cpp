@@ -1,11 +1,11 @@
 #include "album/albummaterial.h"
 
+#include "album/storedday.h"
 #include "dailyphoto/dailyphotos.h"
 #include "diary/diarypages.h"
 #include "diary/thememedia.h"
 #include "firsts/firsts.h"
 #include "profile/babyprofile.h"
-#include "storage/database.h"
 #include "storage/datamodule.h"
 
 namespace {
@@ -16,15 +16,6 @@ QVariantList storedRange(const AlbumPeriod &period)
 {
     return {period.from.toString(QStringLiteral("yyyy-MM-dd")),
             period.to.toString(QStringLiteral("yyyy-MM-dd")) + u'~'};
-}
-
-QDate storedDay(const QString &text)
-{
-    QDate date;
-    QTime time;
-    if (SqlDates::splitStored(text, &date, &time))
-        return date;
-    return QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
 }
 
 bool inPeriod(const AlbumPeriod &period, const QDate &day)
@@ -64,7 +55,7 @@ void collectThemes(TDM &dm, AlbumMaterial &m)
                              " where datee >= ? and datee < ? order by datee, id"));
     q->open(storedRange(m.period));
     for (q->first(); !q->eof(); q->next()) {
-        const QDate day = storedDay(q->text(QStringLiteral("datee")));
+        const QDate day = AlbumStoredDay(q->text(QStringLiteral("datee")));
         if (!inPeriod(m.period, day))
             continue;
         AlbumTheme theme{q->text(QStringLiteral("title")).trimmed(), day, q->text(QStringLiteral("leibie")).trimmed(),
@@ -86,7 +77,7 @@ void collectSayings(TDM &dm, int babyId, AlbumMaterial &m)
                              " where xmid = ? and datee >= ? and datee < ? order by datee, id"));
     q->open(QVariantList{babyId} + storedRange(m.period));
     for (q->first(); !q->eof(); q->next()) {
-        const QDate day = storedDay(q->text(QStringLiteral("datee")));
+        const QDate day = AlbumStoredDay(q->text(QStringLiteral("datee")));
         if (inPeriod(m.period, day))
             monthOf(m, day).sayings.append(
                 {day, q->text(QStringLiteral("trty")).trimmed(), q->text(QStringLiteral("duoda")).trimmed()});
@@ -119,7 +110,7 @@ QList<AlbumMeasure> readMeasures(TDM &dm, int babyId, const AlbumPeriod &period,
                   .arg(table, column));
     q->open(QVariantList{babyId} + storedRange(period));
     for (q->first(); !q->eof(); q->next()) {
-        const QDate day = storedDay(q->text(QStringLiteral("datee")));
+        const QDate day = AlbumStoredDay(q->text(QStringLiteral("datee")));
         if (inPeriod(period, day))
             list.append({day, q->value(QStringLiteral("v")).toDouble()});
     }

@@ -102,8 +102,9 @@ class Stopped
 class AlbumDrawer
 {
 public:
-    AlbumDrawer(const AlbumMaterial &material, QPagedPaintDevice *device, AlbumJob &job)
-        : m_material(material), m_device(device), m_job(job)
+    AlbumDrawer(const AlbumMaterial &material, QPagedPaintDevice *device, AlbumJob &job,
+                const std::function<void()> &abandon)
+        : m_material(material), m_device(device), m_job(job), m_abandon(abandon)
     {
     }
 
@@ -117,6 +118,8 @@ public:
             drawSections();
             result.finished = true;
         } catch (const Stopped &) {
+            if (m_abandon)
+                m_abandon();
         }
         m_painter.end();
         result.pages = m_progress.pages;
@@ -491,6 +494,7 @@ private:
     const AlbumMaterial &m_material;
     QPagedPaintDevice *m_device;
     AlbumJob &m_job;
+    const std::function<void()> &m_abandon;
     QPainter m_painter;
     AlbumProgress m_progress;
     QStringList m_unreadable;
@@ -513,7 +517,8 @@ int AlbumSteps(const AlbumMaterial &material)
     return int(material.months.size()) + 2;
 }
 
-AlbumDrawResult DrawAlbum(const AlbumMaterial &material, QPagedPaintDevice *device, AlbumJob &job)
+AlbumDrawResult DrawAlbum(const AlbumMaterial &material, QPagedPaintDevice *device, AlbumJob &job,
+                          const std::function<void()> &abandon)
 {
-    return AlbumDrawer(material, device, job).draw();
+    return AlbumDrawer(material, device, job, abandon).draw();
 }

@@ -44,5 +44,7 @@ struct AlbumDrawResult
 };
 
 /// Draws the album on device, whose page size and margins the caller has set. Between
-/// pictures it asks job whether to stop.
-AlbumDrawResult DrawAlbum(const AlbumMaterial &material, QPagedPaintDevice *device, AlbumJob &job);
+/// pictures it asks job whether to stop; when it stops early, abandon runs before the
+/// painter ends (a printer drops the pages sent so far there).
+AlbumDrawResult DrawAlbum(const AlbumMaterial &material, QPagedPaintDevice *device, AlbumJob &job,
+                          const std::function<void()> &abandon = {});

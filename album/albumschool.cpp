@@ -1,19 +1,10 @@
 #include "album/albummaterial.h"
 
+#include "album/storedday.h"
 #include "school/schoolrecords.h"
-#include "storage/database.h"
 #include "storage/datamodule.h"
 
 namespace {
-
-QDate storedDay(const QString &text)
-{
-    QDate date;
-    QTime time;
-    if (SqlDates::splitStored(text, &date, &time))
-        return date;
-    return QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
-}
 
 QStringList numbered(const Query &q, const char *stem, int count)
 {
@@ -34,8 +25,8 @@ AlbumSemester readSemester(const Query &q)
     const QString caption = q.text(QStringLiteral("nianji") + QString::number(grade)).trimmed();
     s.grade = (caption.isEmpty() ? DefaultGradeCaption(grade) : caption) + u' '
               + (q.integer(QStringLiteral("xueqi")) == 2 ? QStringLiteral("下学期") : QStringLiteral("上学期"));
-    s.from = storedDay(q.text(QStringLiteral("inDatee")));
-    s.to = storedDay(q.text(QStringLiteral("outDatee")));
+    s.from = AlbumStoredDay(q.text(QStringLiteral("inDatee")));
+    s.to = AlbumStoredDay(q.text(QStringLiteral("outDatee")));
     s.post = q.text(QStringLiteral("zhiwei")).trimmed();
     for (int i = 1; i <= kCourses; ++i) {
         const QString course = q.text(QStringLiteral("kecheng") + QString::number(i)).trimmed();

@@ -1,5 +1,6 @@
 #include "app/tform1.h"
 
+#include "album/ui/albumdialog.h"
 #include "app/aboutwindow.h"
 #include "app/homepage.h"
 #include "app/pagehost.h"
@@ -153,6 +154,7 @@ QWidget *TForm1::buildTopBar()
     QAction *backup = addNamedAction(fileMenu, QStringLiteral("备份数据…"), QStringLiteral("BackupData"));
     QAction *restore = addNamedAction(fileMenu, QStringLiteral("恢复数据…"), QStringLiteral("RestoreData"));
     QAction *autoBackup = addNamedAction(fileMenu, QStringLiteral("自动备份设置…"), QStringLiteral("AutoBackup"));
+    addAlbumAction(fileMenu);
     fileMenu->addSeparator();
     QAction *exit = addNamedAction(fileMenu, QStringLiteral("退出"), QStringLiteral("N48"));
     file->setMenu(fileMenu);
@@ -173,6 +175,15 @@ QWidget *TForm1::buildTopBar()
     connect(about, &QAction::triggered, this, &TForm1::N32Click);
     layout->addWidget(toolbar);
     return bar;
+}
+
+void TForm1::addAlbumAction(QMenu *fileMenu)
+{
+    QAction *album = addNamedAction(fileMenu, QStringLiteral("制作纪念册…"), QStringLiteral("MakeAlbum"));
+    connect(album, &QAction::triggered, this, Guarded([this] {
+        AlbumDialog dialog(m_context, 0, this);
+        dialog.exec();
+    }));
 }
 
 QWidget *TForm1::buildHeader()
