@@ -14,6 +14,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QtConcurrent>
 
 #include <algorithm>
 
@@ -147,6 +148,7 @@ private:
             drawGrowth();
         if (parts.school && !m_material.semesters.isEmpty())
             drawSchool();
+        flushPictures();
         stepDone();
     }
 
@@ -158,6 +160,7 @@ private:
 
     void startPage()
     {
+        flushPictures();
         checkStop();
         if (m_progress.pages > 0 && !m_device->newPage())
             throw Stopped();
@@ -214,25 +217,51 @@ private:
 
     // ---- pictures
 
-    /// Reads the picture scaled down to fit bound at 300 dpi, oriented, and draws it
-    /// centred in bound; a grey box when it cannot be read.
-    void drawPicture(const PictureSource &source, const QRectF &bound)
+    /// Places the picture centred in bound. The page's pictures are read together when
+    /// the page is done (flushPictures), each scaled down to its bound at 300 dpi and
+    /// oriented; one that cannot be read leaves a grey box.
+    void drawPicture(const PictureSource &source, const QRectF &bound) { m_pending.append({source, bound}); }
+
+    struct PendingPicture
     {
-        checkStop();
+        PictureSource source;
+        QRectF bound;
+    };
+
+    QImage readPicture(const PendingPicture &picture) const
+    {
         const qreal scale = qreal(kAlbumPictureDpi) / m_device->logicalDpiX();
-        const QSize pixels(qMax(1, qRound(bound.width() * scale)), qMax(1, qRound(bound.height() * scale)));
-        QImage image = source.path.isEmpty() ? DecodePicture(source.bytes, source.format, qMax(pixels.width(), pixels.height()))
-                                             : ReadPicture(source.path, pixels);
+        const QSize pixels(qMax(1, qRound(picture.bound.width() * scale)), qMax(1, qRound(picture.bound.height() * scale)));
+        const PictureSource &source = picture.source;
+        QImage image = source.path.isEmpty()
+                           ? DecodePicture(source.bytes, source.format, qMax(pixels.width(), pixels.height()))
+                           : ReadPicture(source.path, pixels);
         if (!image.isNull() && (image.width() > pixels.width() || image.height() > pixels.height()))
             image = image.scaled(pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        if (image.isNull()) {
-            m_unreadable.append(source.name());
-            m_painter.fillRect(bound, QColor(0xee, 0xee, 0xee));
+        return image;
+    }
+
+    void flushPictures()
+    {
+        if (m_pending.isEmpty())
             return;
+        checkStop();
+        // Both cores read the page's pictures; only this page's are in memory.
+        const QList<QImage> images = QtConcurrent::blockingMapped<QList<QImage>>(
+            m_pending, [this](const PendingPicture &picture) { return m_job.cancelled() ? QImage() : readPicture(picture); });
+        checkStop();
+        const qreal scale = qreal(kAlbumPictureDpi) / m_device->logicalDpiX();
+        for (qsizetype i = 0; i < images.size(); ++i) {
+            const QRectF &bound = m_pending[i].bound;
+            if (images[i].isNull()) {
+                m_unreadable.append(m_pending[i].source.name());
+                m_painter.fillRect(bound, QColor(0xee, 0xee, 0xee));
+                continue;
+            }
+            const QSizeF shown = QSizeF(images[i].size()) / scale;
+            m_painter.drawImage(QRectF(bound.center() - QPointF(shown.width() / 2, shown.height() / 2), shown), images[i]);
         }
-        const QSizeF shown = QSizeF(image.size()) / scale;
-        const QRectF target(bound.center() - QPointF(shown.width() / 2, shown.height() / 2), shown);
-        m_painter.drawImage(target, image);
+        m_pending.clear();
     }
 
     // ---- the cover
@@ -498,6 +527,7 @@ private:
     QPainter m_painter;
     AlbumProgress m_progress;
     QStringList m_unreadable;
+    QList<PendingPicture> m_pending;
 };
 
 } // namespace
