@@ -185,14 +185,3 @@ AlbumMaterial CollectAlbumMaterial(TDM &dm, int babyId, const AlbumPeriod &perio
         m.semesters = CollectAlbumSemesters(dm, babyId, period);
     return m;
 }
-
-int AlbumPictureCount(const AlbumMaterial &material)
-{
-    int count = 0;
-    for (const AlbumMonth &month : material.months) {
-        count += int(month.photos.size());
-        for (const AlbumTheme &theme : month.themes)
-            count += int(theme.picturePaths.size());
-    }
-    return count;
-}

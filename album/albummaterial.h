@@ -114,6 +114,3 @@ AlbumMaterial CollectAlbumMaterial(TDM &dm, int babyId, const AlbumPeriod &perio
 /// The semester records of the baby that overlap period, by their start.
 QList<AlbumSemester> CollectAlbumSemesters(TDM &dm, int babyId, const AlbumPeriod &period);
 
-/// How many daily photos and theme pictures material names; the dialog says so before
-/// the writing starts.
-int AlbumPictureCount(const AlbumMaterial &material);

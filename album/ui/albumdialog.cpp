@@ -147,7 +147,7 @@ void AlbumDialog::babyChanged()
     int years = 0;
     while (birth.addYears(years + 1) <= today)
         ++years;
-    m_yearOfAge->setValue(qMax(1, years + (birth.addYears(years) <= today ? 1 : 0)));
+    m_yearOfAge->setValue(years + 1);
     m_periodKind->setCurrentIndex(ByAge);
 }
 

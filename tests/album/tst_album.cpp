@@ -170,6 +170,33 @@ private Q_SLOTS:
         QVERIFY(!text.contains(QStringLiteral("妈妈我爱你")));
     }
 
+    void schoolRecordsOfThePeriodOnly()
+    {
+        AlbumFixture f;
+        f.t.dm.RunSql(QStringLiteral("insert into ruxuejilu (xmid, xuexiao, njCount) values (?, ?, 6)"),
+                      {f.baby, QStringLiteral("阳光幼儿园")});
+        const qint64 school = f.t.db().lastInsertId();
+        auto semester = [&](int grade, int term, const QDate &from, const QDate &to) {
+            f.t.dm.RunSql(QStringLiteral("insert into rxjlSub (rxjlID, nianji, xueqi, inDatee, outDatee, kecheng1, fenshu1)"
+                                         " values (?, ?, ?, ?, ?, ?, ?)"),
+                          {school, grade, term, QDateTime(from, QTime(0, 0)), QDateTime(to, QTime(0, 0)),
+                           QStringLiteral("语文"), QStringLiteral("95")});
+        };
+        semester(1, 2, QDate(2025, 2, 15), QDate(2025, 7, 1));  // overlaps the period
+        semester(2, 1, QDate(2025, 9, 1), QDate(2026, 1, 20)); // after it
+        const AlbumMaterial m = f.material();
+        QCOMPARE(m.semesters.size(), 1);
+        QCOMPARE(m.semesters[0].grade, QStringLiteral("一年级 下学期"));
+        QCOMPARE(m.semesters[0].subjects, QStringList{QStringLiteral("语文 95")});
+
+        const QString pdf = f.t.dir.filePath(QStringLiteral("album.pdf"));
+        AlbumParts onlySchool{false, false, false, false, false, false, true};
+        QCOMPARE(write(f, pdf, AlbumPageSize::A4, onlySchool).pages, 1);
+        const QString text = poppler(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        QVERIFY(text.contains(QStringLiteral("阳光幼儿园")));
+        QVERIFY(text.contains(QStringLiteral("成绩：语文 95")));
+    }
+
     void cancelOrFailureLeavesNoFile()
     {
         AlbumFixture f;
