@@ -296,7 +296,7 @@ private Q_SLOTS:
         for (QAction *action : file->menu()->actions())
             items.append(action->isSeparator() ? QStringLiteral("-") : action->text());
         QCOMPARE(items, (QStringList{QStringLiteral("登录设置"), QStringLiteral("修改用户名密码"), QStringLiteral("备份数据…"),
-                                     QStringLiteral("恢复数据…"), QStringLiteral("自动备份设置…"), QStringLiteral("-"),
+                                     QStringLiteral("恢复数据…"), QStringLiteral("自动备份设置…"), QStringLiteral("制作纪念册…"), QStringLiteral("-"),
                                      QStringLiteral("退出")}));
         fake.prompter.clear();
         app.mainWindow().findChild<QAction *>(QStringLiteral("BackupData"))->trigger();
