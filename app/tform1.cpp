@@ -1,5 +1,6 @@
 #include "app/tform1.h"
 
+#include "album/ui/albumdialog.h"
 #include "app/aboutwindow.h"
 #include "app/pagehost.h"
 #include "app/pages.h"
@@ -156,6 +157,7 @@ QWidget *TForm1::buildTopBar()
     QAction *autoBackup = addNamedAction(fileMenu, QStringLiteral("备份设置…"), QStringLiteral("AutoBackup"));
     QAction *checkBackup = addNamedAction(fileMenu, QStringLiteral("检查备份"), QStringLiteral("CheckBackup"));
     QAction *importPhotos = addNamedAction(fileMenu, QStringLiteral("导入照片…"), QStringLiteral("ImportPhotos"));
+    addAlbumAction(fileMenu);
     fileMenu->addSeparator();
     QAction *exit = addNamedAction(fileMenu, QStringLiteral("退出"), QStringLiteral("N48"));
     file->setMenu(fileMenu);
@@ -178,6 +180,15 @@ QWidget *TForm1::buildTopBar()
     connect(about, &QAction::triggered, this, &TForm1::N32Click);
     layout->addWidget(toolbar);
     return bar;
+}
+
+void TForm1::addAlbumAction(QMenu *fileMenu)
+{
+    QAction *album = addNamedAction(fileMenu, QStringLiteral("制作纪念册…"), QStringLiteral("MakeAlbum"));
+    connect(album, &QAction::triggered, this, Guarded([this] {
+        AlbumDialog dialog(m_context, 0, this);
+        dialog.exec();
+    }));
 }
 
 QWidget *TForm1::buildHeader()

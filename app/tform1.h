@@ -79,6 +79,7 @@ private:
     void showHomePage();
     void runLogin();
     void N32Click();
+    void addAlbumAction(class QMenu *fileMenu);
     void lmtp1MouseEnter(int n);
     void lmtp1MouseLeave(int n);
     void Ilmtp1Click(int n);

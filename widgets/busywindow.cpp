@@ -118,6 +118,19 @@ void TForm13::setFileProgress(int fileIndex, int files, const QString &name, qin
                           .arg(SizeText(done), SizeText(total)));
 }
 
+void TForm13::showJob(const QString &caption, int steps)
+{
+    showFiles(caption, steps);
+}
+
+void TForm13::setJobProgress(int done, int steps, const QString &what)
+{
+    setMaximum(qMax(1, steps) * kSteps);
+    setPosition(qMin(done, steps) * kSteps);
+    m_file->setText(what);
+    m_counts->setText(QStringLiteral("%1 / %2").arg(done).arg(steps));
+}
+
 QString TForm13::captionText() const
 {
     return m_caption->text();

@@ -29,6 +29,11 @@ public:
     /// fileDone of fileBytes bytes are copied; done of total bytes for the batch.
     void setFileProgress(int fileIndex, int files, const QString &name, qint64 fileDone, qint64 fileBytes,
                          qint64 done, qint64 total);
+    /// Shows the window for a job of steps steps that is neither files nor bytes (pages
+    /// drawn, say), with the cancel button.
+    void showJob(const QString &caption, int steps);
+    /// The job stands at step done of steps; what says what it is doing.
+    void setJobProgress(int done, int steps, const QString &what);
     /// Whether a batch is being shown (the window is in use).
     bool showsFiles() const { return m_showsFiles; }
 

@@ -1,5 +1,6 @@
 #include "dailyphoto/ui/dailyphotopage.h"
 
+#include "album/ui/albumdialog.h"
 #include "base/clock.h"
 #include "base/dateformats.h"
 #include "base/textutil.h"
@@ -144,6 +145,8 @@ void DailyPhotoPage::buildMenu()
     add(m_menu, "N37", "打开图片所在文件夹", &DailyPhotoPage::N37Click);
     add(m_menu, "N38", "用系统默认程序浏览", &DailyPhotoPage::N38Click);
     add(m_menu, "N39", "选择浏览程序", &DailyPhotoPage::N39Click);
+    m_menu->addSeparator();
+    add(m_menu, "MakeAlbum", "制作纪念册…", &DailyPhotoPage::makeAlbumClick);
     connect(m_menu, &QMenu::aboutToShow, this, Guarded(this, &DailyPhotoPage::PopupMenu6Popup));
 }
 
@@ -557,6 +560,12 @@ void DailyPhotoPage::N39Click()
     // A cancelled choice answers true: false is a chosen program that did not start.
     sayIfNotOpened(m_context.services.desktop->openWithChosen(m_shell.window(), path),
                    QStringLiteral("无法用所选的程序打开文件：%1"), path);
+}
+
+void DailyPhotoPage::makeAlbumClick()
+{
+    AlbumDialog dialog(m_context, babyId(), m_shell.window());
+    dialog.exec();
 }
 
 void DailyPhotoPage::sayIfNotOpened(bool opened, const QString &message, const QString &path)

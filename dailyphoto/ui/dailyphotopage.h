@@ -91,6 +91,7 @@ private:
     void N37Click();
     void N38Click();
     void N39Click();
+    void makeAlbumClick();
     /// Tells the user when the desktop could not open path (message holds %1 for it).
     void sayIfNotOpened(bool opened, const QString &message, const QString &path);
 

@@ -379,7 +379,8 @@ private Q_SLOTS:
             items.append(action->isSeparator() ? QStringLiteral("-") : action->text());
         QCOMPARE(items, (QStringList{QStringLiteral("登录设置"), QStringLiteral("修改用户名密码"), QStringLiteral("备份数据…"),
                                      QStringLiteral("恢复数据…"), QStringLiteral("备份设置…"), QStringLiteral("检查备份"),
-                                     QStringLiteral("导入照片…"), QStringLiteral("-"),
+                                     QStringLiteral("导入照片…"), QStringLiteral("制作纪念册…"),
+                                     QStringLiteral("-"),
                                      QStringLiteral("退出")}));
         fake.prompter.clear();
         app.mainWindow().findChild<QAction *>(QStringLiteral("BackupData"))->trigger();

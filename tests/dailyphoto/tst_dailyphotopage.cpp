@@ -10,12 +10,16 @@
 #include "widgets/transitioneffects.h"
 #include "widgets/transitionview.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDateEdit>
+#include <QDialog>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTimer>
 
 namespace {
 
@@ -512,6 +516,22 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("无法打开文件夹：%1").arg(QDir::toNativeSeparators(QDir::cleanPath(Media::onePicRoot()))),
                               QStringLiteral("无法打开文件：%1").arg(QDir::toNativeSeparators(photo)),
                               QStringLiteral("无法用所选的程序打开文件：%1").arg(QDir::toNativeSeparators(photo))}));
+    }
+
+    void theAlbumOpensForTheChosenBaby()
+    {
+        Fixture f;
+        f.open();
+        f.choose(QStringLiteral("RzComboBox9"), QStringLiteral("小红"));
+        QString shownFor;
+        QTimer::singleShot(0, [&shownFor] {
+            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                shownFor = dialog->findChild<QComboBox *>(QStringLiteral("albumBaby"))->currentText();
+                dialog->reject();
+            }
+        });
+        f.entry("MakeAlbum")->trigger();
+        QCOMPARE(shownFor, QStringLiteral("小红"));
     }
 };
 
