@@ -28,6 +28,9 @@ packages=(
   # the Debian package (scripts/package.sh) and its checks: icons drawn from the SVG,
   # shared-library dependencies, lintian, the AppStream and desktop entry validators
   librsvg2-bin dpkg-dev lintian appstream desktop-file-utils
+  # the growth film: FFmpeg's libraries encode it (H.264 through libx264), and the ffmpeg
+  # and ffprobe programs check it in the tests and the benchmark
+  libavcodec-dev libavformat-dev libavutil-dev libswscale-dev ffmpeg
 )
 
 missing=()
