@@ -7,7 +7,7 @@
 #include "tests/support/pagefixture.h"
 #include "tests/support/picturefiles.h"
 #include "widgets/picturedecoder.h"
-#include "widgets/transitioneffects.h"
+#include "storage/transitioneffects.h"
 #include "widgets/transitionview.h"
 
 #include <QDateEdit>
