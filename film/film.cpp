@@ -226,6 +226,27 @@ QList<FilmPhoto> FilmPhotosOf(TDM &dm, int babyId, const QDate &first, const QDa
     return photos;
 }
 
+QList<FilmPeriod> FilmPeriodsOf(TDM &dm, int babyId)
+{
+    const QList<int> years = DailyPhotoYears(dm, babyId);
+    if (years.isEmpty())
+        return {};
+    QList<FilmPeriod> periods;
+    const QDate birth = ReadBabyFacts(dm, babyId).birth;
+    const QDate lastPhotoYearEnd(years.last(), 12, 31);
+    for (int age = 0; birth.isValid() && birth.addYears(age) <= lastPhotoYearEnd; ++age) {
+        const QDate first = birth.addYears(age);
+        const QDate last = birth.addYears(age + 1).addDays(-1);
+        if (last.year() < years.first())
+            continue;
+        const QString from = age == 0 ? QStringLiteral("出生") : QStringLiteral("%1岁").arg(age);
+        periods.append({QStringLiteral("第%1年（%2—%3岁）").arg(age + 1).arg(from).arg(age + 1), first, last});
+    }
+    for (const int year : years)
+        periods.append({QStringLiteral("%1年").arg(year), QDate(year, 1, 1), QDate(year, 12, 31)});
+    return periods;
+}
+
 FilmResult MakeFilm(const QList<FilmPhoto> &photos, const FilmSettings &settings, const QString &target,
                     FilmToken &token)
 {

@@ -50,6 +50,17 @@ struct FilmPhoto
 /// text of each.
 QList<FilmPhoto> FilmPhotosOf(TDM &dm, int babyId, const QDate &first, const QDate &last);
 
+/// A period to choose: a year of age or a calendar year in which the baby has photos.
+struct FilmPeriod
+{
+    QString label; ///< "第1年（出生—1岁）", "2024年"
+    QDate first;
+    QDate last;
+};
+/// The years of age (when the birth date is known) and then the calendar years that
+/// hold photos of the baby.
+QList<FilmPeriod> FilmPeriodsOf(TDM &dm, int babyId);
+
 /// How far the film is: photos done of photos.
 struct FilmProgress
 {

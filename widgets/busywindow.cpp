@@ -118,6 +118,19 @@ void TForm13::setFileProgress(int fileIndex, int files, const QString &name, qin
                           .arg(SizeText(done), SizeText(total)));
 }
 
+void TForm13::showJob(const QString &caption, int steps)
+{
+    showFiles(caption, 1);
+    setJobProgress(0, steps, QString());
+}
+
+void TForm13::setJobProgress(int done, int steps, const QString &text)
+{
+    setMaximum(qMax(1, steps));
+    setPosition(done);
+    m_counts->setText(text);
+}
+
 QString TForm13::captionText() const
 {
     return m_caption->text();

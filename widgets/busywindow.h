@@ -29,6 +29,10 @@ public:
     /// fileDone of fileBytes bytes are copied; done of total bytes for the batch.
     void setFileProgress(int fileIndex, int files, const QString &name, qint64 fileDone, qint64 fileBytes,
                          qint64 done, qint64 total);
+    /// Shows the window for a job of steps steps that is not a copy (a film being made);
+    /// the cancel button stays. setJobProgress says how far it is, in words.
+    void showJob(const QString &caption, int steps);
+    void setJobProgress(int done, int steps, const QString &text);
     /// Whether a batch is being shown (the window is in use).
     bool showsFiles() const { return m_showsFiles; }
 
