@@ -33,6 +33,9 @@ packages=(
   # photo import: Exif/XMP dates (Exiv2), iPhone HEIC pictures (libheif); the tools
   # write the test pictures' dates and encode test HEIC files
   libexiv2-dev libheif-dev exiv2 libheif-examples
+  # the growth film: FFmpeg's libraries encode it (H.264 through libx264), and the ffmpeg
+  # and ffprobe programs check it in the tests and the benchmark
+  libavcodec-dev libavformat-dev libavutil-dev libswscale-dev ffmpeg
 )
 
 missing=()

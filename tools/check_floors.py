@@ -14,7 +14,7 @@ import sys
 
 SUBSYSTEMS = {"accounts", "profile", "diary", "ledger", "growth", "reminders",
               "school", "dailyphoto", "firsts", "backup", "home",
-              "photoimport", "album"}
+              "photoimport", "album", "film"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 SQL = re.compile(r'"\s*(select\s|insert\s+into\s|update\s+\w+\s+set\s|delete\s+from\s)',
                  re.IGNORECASE)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/transitioneffects.h"
+#include "storage/transitioneffects.h"
 
 #include <QColor>
 #include <QImage>

@@ -10,6 +10,7 @@
 #include "dailyphoto/ui/tabpicks.h"
 #include "dailyphoto/ui/tform23.h"
 #include "dailyphoto/ui/tform24.h"
+#include "film/ui/filmdialog.h"
 #include "storage/datamodule.h"
 #include "storage/mediafolders.h"
 #include "storage/picturereader.h"
@@ -24,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -102,7 +104,17 @@ void DailyPhotoPage::buildTopBar()
     layout->addWidget(new QLabel(QStringLiteral("年份"), topBar()));
     layout->addWidget(m_years);
     layout->addStretch();
+    auto *film = new QPushButton(QStringLiteral("生成成长视频…"), topBar());
+    film->setObjectName(QStringLiteral("FilmButton"));
+    layout->addWidget(film);
     connect(m_years, &QComboBox::activated, this, Guarded(this, &DailyPhotoPage::RzComboBox8Select));
+    connect(film, &QPushButton::clicked, this, Guarded(this, &DailyPhotoPage::makeFilm));
+}
+
+void DailyPhotoPage::makeFilm()
+{
+    if (babyListed())
+        FilmDialog::showFor(m_context, m_shell, babySelector()->currentText());
 }
 
 void DailyPhotoPage::buildPictureArea()

@@ -92,6 +92,8 @@ private:
     void N38Click();
     void N39Click();
     void makeAlbumClick();
+    /// Opens "生成成长视频" for the chosen baby.
+    void makeFilm();
     /// Tells the user when the desktop could not open path (message holds %1 for it).
     void sayIfNotOpened(bool opened, const QString &message, const QString &path);
 

@@ -7,7 +7,7 @@
 #include "tests/support/pagefixture.h"
 #include "tests/support/picturefiles.h"
 #include "widgets/picturedecoder.h"
-#include "widgets/transitioneffects.h"
+#include "storage/transitioneffects.h"
 #include "widgets/transitionview.h"
 
 #include <QApplication>
@@ -256,6 +256,27 @@ private Q_SLOTS:
         QCOMPARE(f.fake.prompter.texts(), QStringList{QStringLiteral("请先填写宝宝信息！")});
         QCOMPARE(f.fake.prompter.shown.last().icon, Prompter::Icon::Warning);
         QVERIFY(!f.page->addDialog()->isVisible());
+    }
+
+    // "生成成长视频…" opens the film dialog for the baby the page shows, and asks for a baby first.
+    void theFilmButtonOpensTheFilmDialog()
+    {
+        {
+            Fixture f;
+            f.open();
+            f.addPhoto(f.hong, QDate(2024, 2, 1), Qt::red);
+            f.choose(QStringLiteral("RzComboBox9"), QStringLiteral("小红"));
+            f.find<QPushButton>(QStringLiteral("FilmButton"))->click();
+            auto *dialog = f.shell.host.findChild<QDialog *>(QStringLiteral("FilmDialog"));
+            QVERIFY(dialog && dialog->isVisible());
+            QCOMPARE(dialog->findChild<QComboBox *>(QStringLiteral("FilmBaby"))->currentText(), QStringLiteral("小红"));
+            QCOMPARE(dialog->findChild<QComboBox *>(QStringLiteral("FilmPeriod"))->currentText(), QStringLiteral("2024年"));
+        }
+        Fixture f(false);
+        f.open();
+        f.find<QPushButton>(QStringLiteral("FilmButton"))->click();
+        QCOMPARE(f.fake.prompter.texts(), QStringList{QStringLiteral("请先填写宝宝信息！")});
+        QVERIFY(!f.shell.host.findChild<QDialog *>(QStringLiteral("FilmDialog")));
     }
 
     void deleteAsksThenShowsTheNearestDay()

@@ -1,4 +1,4 @@
-#include "widgets/transitioneffects.h"
+#include "storage/transitioneffects.h"
 
 #include <QImage>
 #include <QLinearGradient>
