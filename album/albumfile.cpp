@@ -54,11 +54,18 @@ AlbumWriteResult WriteAlbumPdf(const AlbumMaterial &material, const QString &pat
             result.error = QStringLiteral("纪念册未能写完：%1").arg(file.errorString());
         return result;
     }
-    if (!file.flush() || ::fsync(file.handle()) != 0) {
+    if (!file.flush()) {
         result.error = QStringLiteral("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(path), file.errorString());
         return result;
     }
+    // The text map is mended in place before the sync, so that the name never shows a
+    // file whose last writes could still be lost.
     repairTextMap(file);
+    if (::fsync(file.handle()) != 0) {
+        result.error = QStringLiteral("无法写入文件“%1”：%2")
+                           .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(errno)));
+        return result;
+    }
     if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
         result.error = QStringLiteral("无法写入文件“%1”：%2")
                            .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(errno)));
