@@ -108,6 +108,17 @@ std::optional<QString> password(const QString &file, bool twice, QString *error)
     return first;
 }
 
+// The job's password into *pw; the status to end with when there is none (the reason printed).
+std::optional<int> refuseWithoutPassword(const QString &passwordFile, bool twice, QString *pw)
+{
+    QString error;
+    const std::optional<QString> given = password(passwordFile, twice, &error);
+    if (!given)
+        return fail(Usage, error);
+    *pw = *given;
+    return std::nullopt;
+}
+
 QString lockPath(const QString &folder)
 {
     return QDir(folder).filePath(QStringLiteral("pipalu.lock"));
@@ -148,6 +159,20 @@ bool openDatabase(Database &db, const QString &folder)
     return true;
 }
 
+// Every backup settles the folder, takes the password and opens the database first;
+// a status when it may not go on.
+std::optional<int> refuseBackupStart(const QString &folder, const QString &passwordFile, bool twice, Database &db,
+                                     QString *pw)
+{
+    if (const std::optional<int> refused = refuseBackup(folder))
+        return refused;
+    if (const std::optional<int> refused = refuseWithoutPassword(passwordFile, twice, pw))
+        return refused;
+    if (!openDatabase(db, folder))
+        return Failed;
+    return std::nullopt;
+}
+
 int omissionsStatus(const QStringList &lines)
 {
     if (lines.isEmpty())
@@ -158,23 +183,18 @@ int omissionsStatus(const QStringList &lines)
 
 int backUp(const QString &folder, const QString &target, const QString &passwordFile)
 {
-    if (const std::optional<int> refused = refuseBackup(folder))
-        return *refused;
-    QString error;
     // A folder receives an archive of the usual name; a file name is taken as given.
     const QString archive = QFileInfo(target).isDir() ? QDir(target).filePath(DataScope::archiveName(appClock().now()))
                                                       : target;
-    const std::optional<QString> pw = password(passwordFile, true, &error);
-    if (!pw)
-        return fail(Usage, error);
     Database db;
-    if (!openDatabase(db, folder))
-        return Failed;
+    QString pw;
+    if (const std::optional<int> refused = refuseBackupStart(folder, passwordFile, true, db, &pw))
+        return *refused;
     BackupRequest request;
     request.programFolder = folder;
     request.database = &db;
     request.archivePath = archive;
-    request.password = *pw;
+    request.password = pw;
     request.programVersion = QCoreApplication::applicationVersion();
     JobControl control;
     BackupSummary summary;
@@ -211,18 +231,13 @@ int backUpIncrementally(const QString &folder, const QString &given, const QStri
     const std::optional<Restic::Repository> repo = repository(folder, given);
     if (!repo)
         return fail(Usage, noRepository());
-    if (const std::optional<int> refused = refuseBackup(folder))
-        return *refused;
-    QString error;
-    const std::optional<QString> pw = password(passwordFile, false, &error);
-    if (!pw)
-        return fail(Usage, error);
     Database db;
-    if (!openDatabase(db, folder))
-        return Failed;
+    QString pw;
+    if (const std::optional<int> refused = refuseBackupStart(folder, passwordFile, false, db, &pw))
+        return *refused;
     JobControl control;
     Incremental::BackupSummary summary;
-    const JobOutcome outcome = Incremental::RunBackup({folder, &db, *repo, *pw}, control, &summary);
+    const JobOutcome outcome = Incremental::RunBackup({folder, &db, *repo, pw}, control, &summary);
     if (!outcome.ok())
         return fail(Failed, QStringLiteral("增量备份没有完成：%1").arg(outcome.error));
     QTextStream(stdout) << QStringLiteral("数据已备份到 %1（备份 %2）\n%3")
@@ -240,12 +255,11 @@ int listSnapshots(const QString &folder, const QString &given, const QString &pa
     const std::optional<Restic::Repository> repo = repository(folder, given);
     if (!repo)
         return fail(Usage, noRepository());
-    QString error;
-    const std::optional<QString> pw = password(passwordFile, false, &error);
-    if (!pw)
-        return fail(Usage, error);
+    QString pw;
+    if (const std::optional<int> refused = refuseWithoutPassword(passwordFile, false, &pw))
+        return *refused;
     QList<Incremental::Snapshot> snapshots;
-    const JobOutcome outcome = Incremental::ListSnapshots(*repo, *pw, true, &snapshots);
+    const JobOutcome outcome = Incremental::ListSnapshots(*repo, pw, true, &snapshots);
     if (!outcome.ok())
         return fail(Failed, QStringLiteral("无法列出备份：%1").arg(outcome.error));
     QTextStream out(stdout);
@@ -259,15 +273,16 @@ int listSnapshots(const QString &folder, const QString &given, const QString &pa
     return Done;
 }
 
-// Holds the folder's lock and settles it, as every restore does first; a status when it may not go on.
-std::optional<int> refuseRestore(const QString &folder, QLockFile &lock)
+// Holds the folder's lock, settles it and takes the password, as every restore does first;
+// a status when it may not go on.
+std::optional<int> refuseRestore(const QString &folder, QLockFile &lock, const QString &passwordFile, QString *pw)
 {
     // The running program holds this lock for as long as it has the data open.
     if (!lock.tryLock(0))
         return fail(ProgramRunning, QStringLiteral("Pipalu 正在使用这个程序文件夹，请先退出程序再恢复数据"));
     if (!checkAtStart(folder))
         return fail(Failed, QStringLiteral("不能恢复这个备份：上次中断的恢复还没有整理好，请先按上面的说明处理。"));
-    return std::nullopt;
+    return refuseWithoutPassword(passwordFile, false, pw);
 }
 
 int runRestore(const QString &folder, RestoreJob &job)
@@ -294,13 +309,10 @@ int restore(const QString &folder, const QString &archive, const QString &passwo
     if (!notAFile.isEmpty())
         return fail(Failed, QStringLiteral("不能恢复这个备份：%1\n现在的数据没有任何改动。").arg(notAFile));
     QLockFile lock(lockPath(folder));
-    if (const std::optional<int> refused = refuseRestore(folder, lock))
+    QString pw;
+    if (const std::optional<int> refused = refuseRestore(folder, lock, passwordFile, &pw))
         return *refused;
-    QString error;
-    const std::optional<QString> pw = password(passwordFile, false, &error);
-    if (!pw)
-        return fail(Usage, error);
-    RestoreJob job({folder, archive, *pw, InstallationSettings::load(folder).databasePassword});
+    RestoreJob job({folder, archive, pw, InstallationSettings::load(folder).databasePassword});
     return runRestore(folder, job);
 }
 
@@ -310,15 +322,12 @@ int restoreSnapshot(const QString &folder, const QString &id, const QString &giv
     if (!repo)
         return fail(Usage, noRepository());
     QLockFile lock(lockPath(folder));
-    if (const std::optional<int> refused = refuseRestore(folder, lock))
+    QString pw;
+    if (const std::optional<int> refused = refuseRestore(folder, lock, passwordFile, &pw))
         return *refused;
-    QString error;
-    const std::optional<QString> pw = password(passwordFile, false, &error);
-    if (!pw)
-        return fail(Usage, error);
     QStringList omitted;
-    RestoreJob job({folder, {}, *pw, InstallationSettings::load(folder).databasePassword},
-                   Incremental::SnapshotStage(*repo, *pw, id, &omitted));
+    RestoreJob job({folder, {}, pw, InstallationSettings::load(folder).databasePassword},
+                   Incremental::SnapshotStage(*repo, pw, id, &omitted));
     const int status = runRestore(folder, job);
     if (status == Done && !omitted.isEmpty())
         err() << QStringLiteral("没有恢复：\n  %1").arg(omitted.join(QStringLiteral("\n  "))) << Qt::endl;

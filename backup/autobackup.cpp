@@ -1,11 +1,10 @@
 #include "backup/autobackup.h"
 
 #include "backup/datascope.h"
-#include "base/installation.h"
+#include "backup/owneronlyini.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSettings>
 
 #include <algorithm>
 
@@ -14,27 +13,11 @@ const char kEnabledKey[] = "backup/auto";
 const char kFolderKey[] = "backup/folder";
 const char kPasswordKey[] = "backup/password";
 const char kLastKey[] = "backup/last";
-
-QString iniPath(const QString &programFolder)
-{
-    return QDir(programFolder).filePath(InstallationSettings::fileName());
-}
-
-// The file holds passwords: it is made owner-only before anything is written into it,
-// so that not even a new file is readable by others for a moment.
-bool makeOwnerOnly(const QString &path)
-{
-    QFile file(path);
-    if (!file.exists() && !file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return false;
-    file.close();
-    return QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-}
 } // namespace
 
 AutoBackupSettings AutoBackupSettings::load(const QString &programFolder)
 {
-    const QSettings ini(iniPath(programFolder), QSettings::IniFormat);
+    const QSettings ini(OwnerOnlyIni::path(programFolder), QSettings::IniFormat);
     AutoBackupSettings s;
     s.enabled = ini.value(QLatin1String(kEnabledKey), false).toBool();
     s.folder = ini.value(QLatin1String(kFolderKey)).toString();
@@ -45,20 +28,12 @@ AutoBackupSettings AutoBackupSettings::load(const QString &programFolder)
 
 bool AutoBackupSettings::save(const QString &programFolder, QString *error) const
 {
-    const QString path = iniPath(programFolder);
-    bool ok = makeOwnerOnly(path);
-    if (ok) {
-        QSettings ini(path, QSettings::IniFormat);
+    return OwnerOnlyIni::save(programFolder, [this](QSettings &ini) {
         ini.setValue(QLatin1String(kEnabledKey), enabled);
         ini.setValue(QLatin1String(kFolderKey), folder);
         ini.setValue(QLatin1String(kPasswordKey), password);
         ini.setValue(QLatin1String(kLastKey), lastDone.isValid() ? lastDone.toString(Qt::ISODate) : QString());
-        ini.sync();
-        ok = ini.status() == QSettings::NoError && makeOwnerOnly(path);
-    }
-    if (!ok && error)
-        *error = QStringLiteral("无法写入设置文件 %1").arg(path);
-    return ok;
+    }, error);
 }
 
 bool AutoBackupSettings::dueOn(const QDate &today) const

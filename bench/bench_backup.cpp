@@ -11,18 +11,12 @@
 #include "backup/backupjob.h"
 #include "backup/restorejob.h"
 #include "base/installation.h"
+#include "bench/benchmain.h"
+#include "bench/generateddata.h"
 #include "storage/database.h"
-#include "storage/programlayout.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
-#include <QRandomGenerator>
-#include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <limits>
@@ -31,41 +25,10 @@ namespace {
 
 constexpr qint64 kTotal = 2LL << 30;
 
-struct Data
+struct Data : GeneratedData
 {
-    QTemporaryDir dir{QDir::current().filePath(QStringLiteral("bench-backup-XXXXXX"))};
-    QString program() const { return dir.filePath(QStringLiteral("program")); }
-    qint64 bytes = 0;
-    int files = 0;
+    Data() : GeneratedData(QDir::current().filePath(QStringLiteral("bench-backup-XXXXXX"))) {}
 };
-
-// Photos of 2-6 MB, and every tenth file a video of 40-120 MB.
-void generate(Data &data)
-{
-    QDir().mkpath(data.program() + QStringLiteral("/files/pics"));
-    QDir().mkpath(data.program() + QStringLiteral("/files/video"));
-    QString error;
-    if (!CreateDatabase(data.program() + QStringLiteral("/bbfile50.dat"), QStringLiteral("bench-key"), &error))
-        qFatal("%s", qPrintable(error));
-    QRandomGenerator random(42);
-    QByteArray block(1 << 20, Qt::Uninitialized);
-    while (data.bytes < kTotal) {
-        const bool video = data.files % 10 == 9;
-        const qint64 size = video ? random.bounded(40, 120) * (1 << 20) : random.bounded(2 << 20, 6 << 20);
-        const QString folder = video ? QStringLiteral("/files/video/%1/").arg(data.files / 50)
-                                     : QStringLiteral("/files/pics/%1/").arg(data.files / 50);
-        QDir().mkpath(data.program() + folder);
-        QFile out(data.program() + folder + QStringLiteral("%1.%2").arg(data.files).arg(video ? "mp4" : "jpg"));
-        if (!out.open(QIODevice::WriteOnly))
-            qFatal("cannot write the test data");
-        for (qint64 left = size; left > 0; left -= block.size()) {
-            random.fillRange(reinterpret_cast<quint32 *>(block.data()), block.size() / 4);
-            out.write(block.constData(), std::min<qint64>(left, block.size()));
-        }
-        data.bytes += size;
-        ++data.files;
-    }
-}
 
 const QString kPassword = QStringLiteral("bench-password");
 
@@ -132,7 +95,7 @@ qint64 ourRestoreMs(Data &data, const QString &archive)
     QDir().mkpath(folder);
     QElapsedTimer timer;
     timer.start();
-    RestoreJob restore(RestoreRequest{folder, archive, kPassword, QStringLiteral("bench-key")});
+    RestoreJob restore(RestoreRequest{folder, archive, kPassword, kGeneratedDataKey});
     JobControl control;
     JobOutcome outcome = restore.prepare(control);
     if (outcome.ok())
@@ -148,7 +111,7 @@ qint64 ourRestoreMs(Data &data, const QString &archive)
 qint64 ourBackupMs(Data &data, const QString &archive)
 {
     Database db;
-    db.open(data.program() + QStringLiteral("/bbfile50.dat"), QStringLiteral("bench-key"));
+    db.open(data.database(), kGeneratedDataKey);
     BackupRequest request;
     request.programFolder = data.program();
     request.database = &db;
@@ -196,7 +159,7 @@ void BM_BackupAndRestoreAgainst7Zip(benchmark::State &state)
 {
     constexpr int kRounds = 3;
     Data data;
-    generate(data);
+    GenerateData(data, kTotal);
     for (auto _ : state) {
         std::printf("%d files, %.0f MB, %d rounds (seconds; MB/s of the best):\n", data.files,
                     double(data.bytes) / (1 << 20), kRounds);
@@ -236,9 +199,5 @@ BENCHMARK(BM_BackupAndRestoreAgainst7Zip)->Iterations(1)->Unit(benchmark::kSecon
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

@@ -7,26 +7,19 @@
 // which goes first. The generated data and the repositories are removed afterwards.
 
 #include "backup/restic/incremental.h"
+#include "bench/benchmain.h"
+#include "bench/generateddata.h"
 #include "storage/database.h"
-#include "storage/programlayout.h"
+#include "tests/support/folderbytes.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
-#include <QRandomGenerator>
-#include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
 
 #include <cstdio>
 
 namespace {
 
 const QString kPassword = QStringLiteral("bench-password");
-const QString kKey = QStringLiteral("bench-key");
 
 qint64 totalBytes()
 {
@@ -34,57 +27,10 @@ qint64 totalBytes()
     return (mb > 0 ? mb : 2048) << 20;
 }
 
-struct Data
+struct Data : GeneratedData
 {
-    QTemporaryDir dir{QDir(QDir::tempPath()).filePath(QStringLiteral("bench-incremental-XXXXXX"))};
-    QString program() const { return dir.filePath(QStringLiteral("program")); }
-    qint64 bytes = 0;
-    int files = 0;
+    Data() : GeneratedData(QDir(QDir::tempPath()).filePath(QStringLiteral("bench-incremental-XXXXXX"))) {}
 };
-
-void writeRandom(const QString &path, qint64 size, QRandomGenerator &random)
-{
-    QByteArray block(1 << 20, Qt::Uninitialized);
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        qFatal("cannot write the test data");
-    for (qint64 left = size; left > 0; left -= block.size()) {
-        random.fillRange(reinterpret_cast<quint32 *>(block.data()), block.size() / 4);
-        out.write(block.constData(), std::min<qint64>(left, block.size()));
-    }
-}
-
-// Photos of 2-6 MB, and every tenth file a video of 40-120 MB.
-void generate(Data &data)
-{
-    QString error;
-    QDir().mkpath(data.program());
-    if (!CreateDatabase(data.program() + QStringLiteral("/bbfile50.dat"), kKey, &error))
-        qFatal("%s", qPrintable(error));
-    QRandomGenerator random(42);
-    while (data.bytes < totalBytes()) {
-        const bool video = data.files % 10 == 9;
-        const qint64 size = video ? random.bounded(40, 120) * (1 << 20) : random.bounded(2 << 20, 6 << 20);
-        const QString folder = data.program()
-                               + (video ? QStringLiteral("/files/video/%1/") : QStringLiteral("/files/pics/%1/"))
-                                     .arg(data.files / 50);
-        QDir().mkpath(folder);
-        writeRandom(folder + QStringLiteral("%1.%2").arg(data.files).arg(video ? "mp4" : "jpg"), size, random);
-        data.bytes += size;
-        ++data.files;
-    }
-}
-
-qint64 folderBytes(const QString &folder)
-{
-    qint64 total = 0;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        total += it.fileInfo().size();
-    }
-    return total;
-}
 
 void run(const QStringList &arguments, const QString &folder = QString())
 {
@@ -117,7 +63,7 @@ qint64 plainResticMs(Data &data, const QString &repo)
 qint64 oursMs(Data &data, const Restic::Repository &repo, Incremental::BackupSummary *summary)
 {
     Database db;
-    db.open(data.program() + QStringLiteral("/bbfile50.dat"), kKey);
+    db.open(data.database(), kGeneratedDataKey);
     JobControl control;
     QElapsedTimer timer;
     timer.start();
@@ -132,7 +78,7 @@ void BM_IncrementalAgainstRestic(benchmark::State &state)
 {
     constexpr int kRounds = 2;
     Data data;
-    generate(data);
+    GenerateData(data, totalBytes());
     QRandomGenerator random(7);
     for (auto _ : state) {
         std::printf("%d files, %.0f MB in %s (seconds):\n", data.files, double(data.bytes) / (1 << 20),
@@ -152,16 +98,16 @@ void BM_IncrementalAgainstRestic(benchmark::State &state)
                 plain = plainResticMs(data, plainRepo);
                 first = oursMs(data, ours, &summary);
             }
-            const qint64 before = folderBytes(ours.location);
+            const qint64 before = FolderBytes(ours.location);
             qint64 photos = 0;
             for (int i = 0; i < 10; ++i) {
                 const qint64 size = random.bounded(3 << 20, 5 << 20);
                 QDir().mkpath(data.program() + QStringLiteral("/files/onepic"));
-                writeRandom(data.program() + QStringLiteral("/files/onepic/new-%1-%2.jpg").arg(round).arg(i), size, random);
+                WriteRandomFile(data.program() + QStringLiteral("/files/onepic/new-%1-%2.jpg").arg(round).arg(i), size, random);
                 photos += size;
             }
             const qint64 second = oursMs(data, ours, &summary);
-            const qint64 growth = folderBytes(ours.location) - before;
+            const qint64 growth = FolderBytes(ours.location) - before;
             const double speed = double(plain) / double(first);
             ratio += speed / kRounds;
             std::printf("  round %d: first backup %.1f s (%.0f MB/s), restic backup %.1f s (%.0f MB/s): "
@@ -185,9 +131,5 @@ BENCHMARK(BM_IncrementalAgainstRestic)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

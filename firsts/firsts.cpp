@@ -167,19 +167,6 @@ QList<FirstRecord> ReadFirsts(TDM &dm, int babyId)
     return readRecords(dm, QStringLiteral("xmid = ?"), {babyId});
 }
 
-QList<BabyLastFirst> LastFirstOfEachBaby(TDM &dm)
-{
-    QList<BabyLastFirst> list;
-    if (!dm.isConnected())
-        return list;
-    for (const auto &[id, name] : dm.Babies()) {
-        const QList<FirstRecord> records = ReadFirsts(dm, id);
-        if (!records.isEmpty())
-            list.append({name, records.last()});
-    }
-    return list;
-}
-
 bool SaveFirst(TDM &dm, FirstRecord &record, const QList<PictureSlotChange> &slotChanges, QString *error)
 {
     if (const QString problem = FirstRecordProblem(record); !problem.isEmpty()) {

@@ -42,14 +42,6 @@ QString FirstRecordProblem(const FirstRecord &record);
 
 /// The baby's firsts in date order (the day, then the time, then as entered).
 QList<FirstRecord> ReadFirsts(TDM &dm, int babyId);
-/// The newest first (by its day) of each baby that has one, with the baby's name, in the
-/// order of the babies; none without a connection.
-struct BabyLastFirst
-{
-    QString babyName;
-    FirstRecord first;
-};
-QList<BabyLastFirst> LastFirstOfEachBaby(TDM &dm);
 
 /// What a save does to one picture slot.
 struct PictureSlotChange

@@ -1,11 +1,10 @@
 #include "backup/restic/incrementalsettings.h"
 
-#include "base/installation.h"
+#include "backup/owneronlyini.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QSettings>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -23,20 +22,6 @@ const char kPassword[] = "incremental/password";
 const char kLast[] = "incremental/last";
 
 const char *const kKindNames[] = {"folder", "webdav", "sftp", "s3"};
-
-QString iniPath(const QString &programFolder)
-{
-    return QDir(programFolder).filePath(InstallationSettings::fileName());
-}
-
-bool makeOwnerOnly(const QString &path)
-{
-    QFile file(path);
-    if (!file.exists() && !file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return false;
-    file.close();
-    return QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-}
 
 // The file is owner-only from its first byte and takes its name whole.
 bool writeOwnerOnly(const QString &path, const QByteArray &bytes)
@@ -88,7 +73,7 @@ QByteArray writtenSecret(const QString &programFolder)
 
 IncrementalSettings IncrementalSettings::load(const QString &programFolder)
 {
-    const QSettings ini(iniPath(programFolder), QSettings::IniFormat);
+    const QSettings ini(OwnerOnlyIni::path(programFolder), QSettings::IniFormat);
     IncrementalSettings s;
     s.enabled = ini.value(QLatin1String(kEnabled), false).toBool();
     const QString kind = ini.value(QLatin1String(kKind)).toString();
@@ -108,10 +93,7 @@ IncrementalSettings IncrementalSettings::load(const QString &programFolder)
 
 bool IncrementalSettings::save(const QString &programFolder, QString *error) const
 {
-    const QString path = iniPath(programFolder);
-    bool ok = makeOwnerOnly(path);
-    if (ok) {
-        QSettings ini(path, QSettings::IniFormat);
+    return OwnerOnlyIni::save(programFolder, [this](QSettings &ini) {
         ini.setValue(QLatin1String(kEnabled), enabled);
         ini.setValue(QLatin1String(kKind), QLatin1String(kKindNames[int(kind)]));
         ini.setValue(QLatin1String(kFolder), folder);
@@ -121,12 +103,7 @@ bool IncrementalSettings::save(const QString &programFolder, QString *error) con
         ini.setValue(QLatin1String(kRemotePath), remotePath);
         ini.setValue(QLatin1String(kPassword), password);
         ini.setValue(QLatin1String(kLast), lastDone.isValid() ? lastDone.toString(Qt::ISODate) : QString());
-        ini.sync();
-        ok = ini.status() == QSettings::NoError && makeOwnerOnly(path);
-    }
-    if (!ok && error)
-        *error = QStringLiteral("无法写入设置文件 %1").arg(path);
-    return ok;
+    }, error);
 }
 
 bool IncrementalSettings::placeGiven() const

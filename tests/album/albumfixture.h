@@ -35,8 +35,7 @@ struct AlbumFixture
 
     AlbumFixture()
     {
-        if (!Media::ensureTopFolders(nullptr))
-            qFatal("cannot make the media folders");
+        t.makeMediaFolders();
         ProfileValues values;
         values.birth = QDateTime(QDate(2024, 3, 10), QTime(8, 0));
         baby = SaveProfile(t.dm, 0, QStringLiteral("小明"), values).babyId;

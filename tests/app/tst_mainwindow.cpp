@@ -506,7 +506,7 @@ private Q_SLOTS:
         f.fakes.prompter.choices.enqueue(Prompter::Answer::Yes);
         f.form().exitProgram();
         QVERIFY(!f.form().isVisible());
-        QCOMPARE(ThemeData::column(f.dm(), QStringLiteral("select rijiFlag as v from tupianriji")), QStringList{QStringLiteral("1")});
+        QCOMPARE(ColumnValues(f.dm(), QStringLiteral("select rijiFlag as v from tupianriji")), QStringList{QStringLiteral("1")});
     }
 
     void headerPictureClickStoresItsDigit()

@@ -2,6 +2,7 @@
 #include "backup/restic/incremental.h"
 #include "backup/restic/incrementalsettings.h"
 #include "tests/backup/backupfixture.h"
+#include "tests/support/folderbytes.h"
 
 #include <QDirIterator>
 #include <QProcess>
@@ -27,17 +28,6 @@ class TstIncremental : public QObject
         for (q.first(); !q.eof(); q.next())
             out.append(q.text(QStringLiteral("id")) + u'|' + q.text(QStringLiteral("trty")));
         return out;
-    }
-
-    static qint64 folderBytes(const QString &folder)
-    {
-        qint64 total = 0;
-        QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            it.next();
-            total += it.fileInfo().size();
-        }
-        return total;
     }
 
     struct Fixture : BackupFixture
@@ -202,7 +192,7 @@ private Q_SLOTS:
     {
         Fixture f;
         QVERIFY(f.backUp().ok());
-        const qint64 repoBefore = folderBytes(f.repo.location);
+        const qint64 repoBefore = FolderBytes(f.repo.location);
         const QByteArray photo = BackupFixture::random(3 << 20);
         f.write(QStringLiteral("files/onepic/20260401.jpg"), photo);
         Incremental::BackupSummary summary;
@@ -210,7 +200,7 @@ private Q_SLOTS:
         const qint64 database = QFileInfo(f.t.path()).size();
         QVERIFY2(summary.bytesAdded >= photo.size() && summary.bytesAdded < photo.size() + database + (256 << 10),
                  qPrintable(QString::number(summary.bytesAdded)));
-        const qint64 growth = folderBytes(f.repo.location) - repoBefore;
+        const qint64 growth = FolderBytes(f.repo.location) - repoBefore;
         QVERIFY2(growth < photo.size() + database + (512 << 10), qPrintable(QString::number(growth)));
 
         // Of one day's snapshots the thinning out keeps the newest.

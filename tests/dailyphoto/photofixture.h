@@ -17,8 +17,7 @@ struct PhotoFixture
 
     PhotoFixture()
     {
-        if (!Media::ensureTopFolders(nullptr))
-            qFatal("cannot make the media folders");
+        t.makeMediaFolders();
         ming = t.addBaby(QStringLiteral("小明"));
         hong = t.addBaby(QStringLiteral("小红"));
     }

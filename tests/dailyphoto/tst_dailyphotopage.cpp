@@ -42,8 +42,7 @@ struct Fixture : RecordPageFixture<DailyPhotoPage>
 
     explicit Fixture(bool babies = true)
     {
-        if (!Media::ensureTopFolders(nullptr))
-            qFatal("cannot make the media folders");
+        t.makeMediaFolders();
         DailyPhotoPage::effectCycle().reset();
         if (babies) {
             ming = t.addBaby(QStringLiteral("小明"));

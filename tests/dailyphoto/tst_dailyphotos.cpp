@@ -12,13 +12,7 @@ const QDate kFreeDay(2011, 6, 1);
 
 QStringList storedNames(TDM &dm)
 {
-    Query q(dm.db());
-    q.setSql(QStringLiteral("select fn from onepic order by fn"));
-    q.open();
-    QStringList names;
-    for (q.first(); !q.eof(); q.next())
-        names.append(q.text(QStringLiteral("fn")));
-    return names;
+    return ColumnValues(dm, QStringLiteral("select fn as v from onepic order by fn"));
 }
 
 QStringList namesOf(const QList<DailyPhoto> &photos)

@@ -20,11 +20,7 @@ struct MediaPageFixture : DiaryPageFixture
 {
     QTemporaryDir card;
 
-    MediaPageFixture()
-    {
-        if (!Media::ensureTopFolders(nullptr))
-            qFatal("cannot lay out the program folder");
-    }
+    MediaPageFixture() { t.makeMediaFolders(); }
 
     ThemePicturesPage *pictures() { return static_cast<ThemePicturesPage *>(sub(Kind::Pictures)); }
     ThemeVideosPage *videos() { return static_cast<ThemeVideosPage *>(sub(Kind::Videos)); }
@@ -102,14 +98,14 @@ struct MediaPageFixture : DiaryPageFixture
 
     int flag(int id, const char *column)
     {
-        return ThemeData::column(dm, QStringLiteral("select %1 as v from tupianriji where id = ?").arg(QLatin1String(column)),
+        return ColumnValues(dm, QStringLiteral("select %1 as v from tupianriji where id = ?").arg(QLatin1String(column)),
                                  {id})
             .value(0)
             .toInt();
     }
     QString storedFolder(int id, const char *column = "tupianDir")
     {
-        return ThemeData::column(dm, QStringLiteral("select %1 as v from tupianriji where id = ?").arg(QLatin1String(column)),
+        return ColumnValues(dm, QStringLiteral("select %1 as v from tupianriji where id = ?").arg(QLatin1String(column)),
                                  {id})
             .value(0);
     }

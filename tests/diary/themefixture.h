@@ -1,6 +1,7 @@
 #pragma once
 
 #include "storage/datamodule.h"
+#include "tests/support/tempdatabase.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -37,17 +38,6 @@ inline int addTheme(TDM &dm, const QString &title, const QDateTime &date, const 
 inline void addCategory(TDM &dm, const QString &name)
 {
     dm.RunSql(QStringLiteral("insert into tupianriji_leibie (leibie) values (?)"), {name});
-}
-
-inline QStringList column(TDM &dm, const QString &sql, const QVariantList &params = {})
-{
-    Query q(dm.db());
-    q.setSql(sql);
-    q.open(params);
-    QStringList values;
-    for (q.first(); !q.eof(); q.next())
-        values.append(q.value(QStringLiteral("v")).toString());
-    return values;
 }
 
 inline QStringList titles(const Dataset &themes)

@@ -28,7 +28,7 @@ class TstDiaryPages : public QObject
         }
         QStringList row(int id)
         {
-            return column(dm, QStringLiteral("select rijiName || '/' || rijiFlag as v from tupianriji where id = ?"), {id});
+            return ColumnValues(dm, QStringLiteral("select rijiName || '/' || rijiFlag as v from tupianriji where id = ?"), {id});
         }
         static DiaryPageWriter writing(const QByteArray &content)
         {

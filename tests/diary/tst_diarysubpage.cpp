@@ -66,11 +66,11 @@ struct Fixture : DiaryPageFixture
     }
     QString pageName(int themeId)
     {
-        return ThemeData::column(dm, QStringLiteral("select rijiName as v from tupianriji where id = ?"), {themeId}).value(0);
+        return ColumnValues(dm, QStringLiteral("select rijiName as v from tupianriji where id = ?"), {themeId}).value(0);
     }
     QString flag(int themeId)
     {
-        return ThemeData::column(dm, QStringLiteral("select rijiFlag as v from tupianriji where id = ?"), {themeId}).value(0);
+        return ColumnValues(dm, QStringLiteral("select rijiFlag as v from tupianriji where id = ?"), {themeId}).value(0);
     }
     static QStringList pageTexts(const QString &name)
     {

@@ -51,7 +51,7 @@ QStringList items(QListWidget *list)
 
 QStringList themeCategories(Fixture &f)
 {
-    return ThemeData::column(f.dm, QStringLiteral("select leibie as v from tupianriji order by id"));
+    return ColumnValues(f.dm, QStringLiteral("select leibie as v from tupianriji order by id"));
 }
 } // namespace
 
@@ -190,7 +190,7 @@ private Q_SLOTS:
         form->titleEdit()->setText(QStringLiteral("甲改"));
         f.fake.prompter.answers.enqueue(true);
         click(form, "RzBitBtn1");
-        QCOMPARE(ThemeData::column(f.dm, QStringLiteral("select title as v from tupianriji order by id")),
+        QCOMPARE(ColumnValues(f.dm, QStringLiteral("select title as v from tupianriji order by id")),
                  (QStringList{QStringLiteral("甲改"), QStringLiteral("乙"), QStringLiteral("丙"), QStringLiteral("丁")}));
         QCOMPARE(f.listed(), (QStringList{QStringLiteral("乙"), QStringLiteral("丙"), QStringLiteral("丁")}));
         QCOMPARE(f.themes.value(0, QStringLiteral("id")).toInt(), other); // 乙 kept its date

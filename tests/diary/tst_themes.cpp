@@ -177,21 +177,21 @@ private Q_SLOTS:
         QVERIFY(!ThemeCategoryExists(f.dm, QStringLiteral("ABC"), abcId));
         QVERIFY(ThemeCategoryExists(f.dm, QStringLiteral("其他"), abcId));
         RenameThemeCategory(f.dm, QStringLiteral("abc"), QStringLiteral("ABC"));
-        QCOMPARE(column(f.dm, themeCategories), (QStringList{QStringLiteral("ABC"), QStringLiteral("其他")}));
+        QCOMPARE(ColumnValues(f.dm, themeCategories), (QStringList{QStringLiteral("ABC"), QStringLiteral("其他")}));
 
         // The themes' update refused: the category table keeps its name as well.
         f.dm.db().exec(QStringLiteral("create trigger refuse before update of leibie on tupianriji "
                                       "when new.leibie = 'X' begin select raise(abort, 'refused'); end"));
         QVERIFY_THROWS_EXCEPTION(DbError, RenameThemeCategory(f.dm, QStringLiteral("ABC"), QStringLiteral("X")));
         QCOMPARE(ThemeCategoryNames(f.dm), (QStringList{QStringLiteral("ABC"), QStringLiteral("其他")}));
-        QCOMPARE(column(f.dm, themeCategories), (QStringList{QStringLiteral("ABC"), QStringLiteral("其他")}));
+        QCOMPARE(ColumnValues(f.dm, themeCategories), (QStringList{QStringLiteral("ABC"), QStringLiteral("其他")}));
 
         // Deleting categories leaves the themes' texts.
         DeleteThemeCategory(f.dm, QStringLiteral("abc")); // the database compares without case
         QCOMPARE(ThemeCategoryNames(f.dm), QStringList{QStringLiteral("其他")});
         DeleteAllThemeCategories(f.dm);
         QVERIFY(ThemeCategoryNames(f.dm).isEmpty());
-        QCOMPARE(column(f.dm, themeCategories), (QStringList{QStringLiteral("ABC"), QStringLiteral("其他")}));
+        QCOMPARE(ColumnValues(f.dm, themeCategories), (QStringList{QStringLiteral("ABC"), QStringLiteral("其他")}));
     }
 
     void contentIsTheFlagsOrFilesInTheFolders()

@@ -198,26 +198,6 @@ private Q_SLOTS:
         QCOMPARE(f.t.count(QStringLiteral("diyici")), 0);
         f.filesAndRowsAgree();
     }
-
-    void theHomePageListsEachBabysLastFirst()
-    {
-        Fixture f;
-        const int other = f.t.addBaby(QStringLiteral("小红"));
-        f.t.addBaby(QStringLiteral("没有记录"));
-        QString error;
-        for (auto [baby, what, date] : {std::tuple{f.baby, "第一次笑", QDate(2023, 6, 1)},
-                                        std::tuple{f.baby, "第一次独走", QDate(2024, 1, 1)},
-                                        std::tuple{other, "第一颗牙", QDate(2023, 3, 1)}}) {
-            FirstRecord r = f.record(QString::fromUtf8(what), date);
-            r.babyId = baby;
-            QVERIFY(SaveFirst(f.t.dm, r, {}, &error));
-        }
-        const QList<BabyLastFirst> last = LastFirstOfEachBaby(f.t.dm);
-        QCOMPARE(last.size(), 2);
-        QCOMPARE(last[0].babyName, QStringLiteral("小明"));
-        QCOMPARE(last[0].first.what, QStringLiteral("第一次独走"));
-        QCOMPARE(last[1].first.what, QStringLiteral("第一颗牙"));
-    }
 };
 
 QTEST_GUILESS_MAIN(TstFirsts)

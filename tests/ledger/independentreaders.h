@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
+#include <QTest>
 
 /// A python3 that can import xlrd; empty when there is none. Debian's python3-xlrd belongs
 /// to the system interpreter, which another python3 earlier on the PATH cannot see.
@@ -22,6 +23,15 @@ inline QString PythonWithXlrd()
             return candidate;
     }
     return {};
+}
+
+/// For initTestCase: finds the python3 with xlrd, and fails the test when it or pdftotext
+/// is missing.
+inline void FindIndependentReaders(QString *python)
+{
+    *python = PythonWithXlrd();
+    QVERIFY2(!python->isEmpty(), "needs python3 with xlrd (python3-xlrd)");
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(), "needs pdftotext (poppler-utils)");
 }
 
 /// The workbook as readxls.py reports it ({"cells": [...], ...}); empty when xlrd refuses it.

@@ -59,13 +59,7 @@ private:
     }
     static QStringList projects(ExpensePageFixture &f)
     {
-        Query q(f.t.db());
-        q.setSql(QStringLiteral("select xiangmu from xiangmu order by rowid"));
-        q.open();
-        QStringList names;
-        for (q.first(); !q.eof(); q.next())
-            names.append(q.text(QStringLiteral("xiangmu")));
-        return names;
+        return ColumnValues(f.t.dm, QStringLiteral("select xiangmu as v from xiangmu order by rowid"));
     }
 
 private Q_SLOTS:

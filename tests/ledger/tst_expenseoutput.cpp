@@ -1,21 +1,18 @@
 #include "widgets/gridfooter.h"
 #include "tests/ledger/expensepagefixture.h"
 #include "tests/ledger/independentreaders.h"
+#include "tests/ledger/printpreview.h"
 #include "widgets/gridprint.h"
 #include "widgets/gridsnapshot.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QToolButton>
 
 // The export is read back by xlrd and the printout by pdftotext: programs that share
@@ -39,14 +36,18 @@ private:
         return f.fake.prompter.last();
     }
 
-private Q_SLOTS:
-    void initTestCase()
+    // The page's grid with its footer printed into a PDF file at path, as pdftotext reads it.
+    static QString printedText(ExpensePageFixture &f, const QString &path)
     {
-        m_python = PythonWithXlrd();
-        QVERIFY2(!m_python.isEmpty(), "needs python3 with xlrd (python3-xlrd)");
-        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(),
-                 "needs pdftotext (poppler-utils)");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        PrintGrid(SnapshotGrid(*f.grid(), f.page->footer()), &printer);
+        return PdfText(path);
     }
+
+private Q_SLOTS:
+    void initTestCase() { FindIndependentReaders(&m_python); }
 
     void exportHoldsTitlesRowsAndFooterInTheGridsColumnOrder()
     {
@@ -127,12 +128,7 @@ private Q_SLOTS:
         f.addExpenses();
         f.open();
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("grid.pdf"));
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(path);
-        PrintGrid(SnapshotGrid(*f.grid(), f.page->footer()), &printer);
-        const QString text = PdfText(path);
+        const QString text = printedText(f, dir.filePath(QStringLiteral("grid.pdf")));
         for (const char *expected : {"宝宝", "日期", "消费项目", "金额（元）", "备注", "小明", "玩具", "2024-02-01", "合计",
                                      "￥20.00", "￥60.00"}) {
             QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
@@ -158,20 +154,7 @@ private Q_SLOTS:
         f.open();
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("preview.pdf"));
-        bool previewed = false;
-        // The preview is modal: print from it once it is up, as the user would, then close it.
-        QTimer::singleShot(0, this, [&] {
-            auto *dialog = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            previewed = true;
-            dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
-            dialog->printer()->setOutputFileName(path);
-            dialog->findChild<QPrintPreviewWidget *>()->print();
-            dialog->reject();
-        });
-        QTest::mouseClick(f.find<QToolButton>(QStringLiteral("SpeedButton3")), Qt::LeftButton);
-        QVERIFY(previewed);
+        QVERIFY(PrintFromPreview(f.find<QToolButton>(QStringLiteral("SpeedButton3")), path));
         const QString text = PdfText(path);
         QVERIFY2(text.contains(QStringLiteral("消费项目")) && text.contains(QStringLiteral("合计"))
                      && text.contains(QStringLiteral("￥60.00")),
@@ -185,12 +168,7 @@ private Q_SLOTS:
             f.addExpense(f.baby, QDateTime(QDate(2024, 2, 1 + i % 28), QTime(0, 0)), QStringLiteral("项目%1").arg(i), 1);
         f.open();
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("long.pdf"));
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(path);
-        PrintGrid(SnapshotGrid(*f.grid(), f.page->footer()), &printer);
-        QStringList pages = PdfText(path).split(u'\f');
+        QStringList pages = printedText(f, dir.filePath(QStringLiteral("long.pdf"))).split(u'\f');
         pages.removeIf([](const QString &page) { return page.trimmed().isEmpty(); });
         QVERIFY2(pages.size() >= 2, qPrintable(QString::number(pages.size())));
         QString all;

@@ -1,14 +1,10 @@
 #include "tests/ledger/independentreaders.h"
 #include "tests/ledger/luckymoneypagefixture.h"
+#include "tests/ledger/printpreview.h"
 
-#include <QApplication>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
-#include <QPrinter>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QToolButton>
 
 // The lucky-money export is read back by xlrd and its printout by pdftotext.
@@ -22,13 +18,7 @@ private:
     QJsonObject readXls(const QString &path) const { return ReadXlsWithXlrd(m_python, path); }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        m_python = PythonWithXlrd();
-        QVERIFY2(!m_python.isEmpty(), "needs python3 with xlrd (python3-xlrd)");
-        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(),
-                 "needs pdftotext (poppler-utils)");
-    }
+    void initTestCase() { FindIndependentReaders(&m_python); }
 
     void exportHoldsTheListedGiftsAndTheFooter()
     {
@@ -62,20 +52,7 @@ private Q_SLOTS:
         f.open();
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("preview.pdf"));
-        bool previewed = false;
-        // The preview is modal: print from it once it is up, as the user would, then close it.
-        QTimer::singleShot(0, this, [&] {
-            auto *dialog = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            previewed = true;
-            dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
-            dialog->printer()->setOutputFileName(path);
-            dialog->findChild<QPrintPreviewWidget *>()->print();
-            dialog->reject();
-        });
-        QTest::mouseClick(f.find<QToolButton>(QStringLiteral("SpeedButton32")), Qt::LeftButton);
-        QVERIFY(previewed);
+        QVERIFY(PrintFromPreview(f.find<QToolButton>(QStringLiteral("SpeedButton32")), path));
         const QString text = PdfText(path);
         for (const char *expected : {"宝宝", "日期", "压岁钱（元）", "备注", "小明", "2022-01-31", "外婆", "￥800.00"})
             QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);

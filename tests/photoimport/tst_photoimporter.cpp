@@ -26,8 +26,7 @@ private:
 
         Fixture()
         {
-            if (!Media::ensureTopFolders(nullptr))
-                qFatal("cannot make the media folders");
+            t.makeMediaFolders();
             baby = t.addBaby(QStringLiteral("小明"));
         }
 
@@ -65,25 +64,10 @@ private:
         {
             return QDir(Media::onePicRoot()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
         }
-        QStringList rowNames()
-        {
-            Query q(t.db());
-            q.setSql(QStringLiteral("select fn from onepic order by fn"));
-            q.open();
-            QStringList names;
-            for (q.first(); !q.eof(); q.next())
-                names.append(q.text(QStringLiteral("fn")));
-            return names;
-        }
+        QStringList rowNames() { return ColumnValues(t.dm, QStringLiteral("select fn as v from onepic order by fn")); }
         QStringList themeTitles()
         {
-            Query q(t.db());
-            q.setSql(QStringLiteral("select title from tupianriji order by datee"));
-            q.open();
-            QStringList titles;
-            for (q.first(); !q.eof(); q.next())
-                titles.append(q.text(QStringLiteral("title")));
-            return titles;
+            return ColumnValues(t.dm, QStringLiteral("select title as v from tupianriji order by datee"));
         }
         // Every picture in the theme folders, each the same bytes as a photo of the phone.
         int wholeThemeFiles()

@@ -33,8 +33,7 @@ private:
 
         Fixture()
         {
-            if (!Media::ensureTopFolders(nullptr))
-                qFatal("cannot make the media folders");
+            t.makeMediaFolders();
             ProfileValues values;
             values.birth = QDateTime(QDate(2024, 1, 1), QTime(8, 0));
             baby = SaveProfile(t.dm, 0, QStringLiteral("小明"), values).babyId;

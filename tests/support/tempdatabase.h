@@ -2,10 +2,23 @@
 
 #include "base/installation.h"
 #include "storage/datamodule.h"
+#include "storage/mediafolders.h"
 #include "storage/programlayout.h"
 
 #include <QTemporaryDir>
 #include <QTest>
+
+/// The column "v" of what sql with params selects, row by row.
+inline QStringList ColumnValues(TDM &dm, const QString &sql, const QVariantList &params = {})
+{
+    Query q(dm.db());
+    q.setSql(sql);
+    q.open(params);
+    QStringList values;
+    for (q.first(); !q.eof(); q.next())
+        values.append(q.value(QStringLiteral("v")).toString());
+    return values;
+}
 
 // A fresh encrypted database in a temporary program folder, opened by a TDM.
 struct TempDatabase
@@ -27,6 +40,13 @@ struct TempDatabase
     QString path() const { return dir.filePath(QStringLiteral("bbfile50.dat")); }
     static QString key() { return QStringLiteral("test-key"); }
     Database &db() { return dm.db(); }
+
+    /// The media folders of the program folder, as the program makes them at its start.
+    void makeMediaFolders()
+    {
+        if (!Media::ensureTopFolders(nullptr))
+            qFatal("cannot make the media folders");
+    }
 
     int addBaby(const QString &name)
     {
