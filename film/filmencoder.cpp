@@ -1,5 +1,7 @@
 #include "film/filmencoder.h"
 
+#include "film/yuvconversion.h"
+
 #include <QFile>
 #include <QImage>
 
@@ -28,6 +30,7 @@ void UseHdColours(AVCodecContext *codec)
     codec->color_primaries = AVCOL_PRI_BT709;
     codec->color_trc = AVCOL_TRC_BT709;
     codec->color_range = AVCOL_RANGE_MPEG;
+    codec->chroma_sample_location = AVCHROMA_LOC_CENTER; // each chroma sample is the mean of its 2×2 pixels
 }
 
 } // namespace
@@ -177,9 +180,11 @@ bool FilmEncoder::addFrame(const QImage &image, int count)
     const QImage rgb = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
     if (av_frame_make_writable(m->frame) < 0)
         return m->fail(QStringLiteral("内存不足"));
-    const uint8_t *source[] = {rgb.constBits()};
-    const int stride[] = {int(rgb.bytesPerLine())};
-    sws_scale(m->scaler, source, stride, 0, rgb.height(), m->frame->data, m->frame->linesize);
+    if (!ConvertToBt709Yuv420(rgb, m->frame->data, m->frame->linesize)) {
+        const uint8_t *source[] = {rgb.constBits()};
+        const int stride[] = {int(rgb.bytesPerLine())};
+        sws_scale(m->scaler, source, stride, 0, rgb.height(), m->frame->data, m->frame->linesize);
+    }
     for (int i = 0; i < count; ++i) {
         m->frame->pts = m->pts++;
         if (!m->send(m->frame))
