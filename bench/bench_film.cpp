@@ -1,10 +1,11 @@
 // The growth film of a year of daily photos (365 photos of 12 megapixels by default) at
 // 1080p, each photo held 0.5 s with 0.3 s transitions: our encoding time against the
 // film's playing time, next to the ffmpeg program turning the same frames, written as
-// images, into a film with the same settings (libx264 veryfast, crf 21, yuv420p,
-// +faststart). The photos are drawn once into a folder under /tmp outside the timing and
-// removed at the end. PIPALU_FILM_PHOTOS sets the number of photos (a smaller run on a
-// busy machine); PIPALU_FILM_DISTINCT how many different pictures they cycle through.
+// images, into a film with the same settings (libx264 superfast with mb-tree and a
+// lookahead of 10 frames, crf 21, yuv420p, +faststart). The photos are drawn once into
+// a folder under /tmp outside the timing and removed at the end. PIPALU_FILM_PHOTOS
+// sets the number of photos (a smaller run on a busy machine); PIPALU_FILM_DISTINCT how
+// many different pictures they cycle through.
 // Next to the speed stand the file's size, the CPU time the encoding took (cpu_s, which
 // other work on the machine disturbs less than the wall time) and the picture quality:
 // the PSNR (over R, G and B) of a few dozen of the film's frames, holds and transitions,
@@ -255,7 +256,9 @@ void BM_FfmpegFromFrameImages(benchmark::State &state)
                      {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
                       QStringLiteral("concat"), QStringLiteral("-safe"), QStringLiteral("0"), QStringLiteral("-i"), list,
                       QStringLiteral("-vf"), QStringLiteral("fps=30,format=yuv420p"), QStringLiteral("-c:v"),
-                      QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"),
+                      QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("superfast"),
+                      QStringLiteral("-mbtree"), QStringLiteral("1"), QStringLiteral("-rc-lookahead"),
+                      QStringLiteral("10"),
                       QStringLiteral("-crf"), QStringLiteral("21"), QStringLiteral("-colorspace"),
                       QStringLiteral("bt709"), QStringLiteral("-movflags"), QStringLiteral("+faststart"), target});
         if (!ffmpeg.waitForFinished(-1) || ffmpeg.exitCode() != 0)
