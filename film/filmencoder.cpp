@@ -227,3 +227,12 @@ qint64 FilmEncoder::framesWritten() const
 {
     return m->pts;
 }
+
+QString CodecLibraryVersion()
+{
+    const unsigned version = avcodec_version();
+    return QStringLiteral("%1.%2.%3")
+        .arg(AV_VERSION_MAJOR(version))
+        .arg(AV_VERSION_MINOR(version))
+        .arg(AV_VERSION_MICRO(version));
+}
