@@ -1,6 +1,7 @@
 #include "app/linkedlibraries.h"
 
 #include "backup/libraryversions.h"
+#include "film/filmencoder.h"
 #include "photoimport/photodates.h"
 #include "storage/database.h"
 #include "storage/picturereader.h"
@@ -22,7 +23,8 @@ QList<LinkedLibrary> LinkedLibraries()
                       {QStringLiteral("zlib"), archives.zlib},
                       {QStringLiteral("libarchive"), archives.libarchive},
                       {QStringLiteral("libheif"), HeifLibraryVersion()},
-                      {QStringLiteral("Exiv2"), MetadataLibraryVersion()}});
+                      {QStringLiteral("Exiv2"), MetadataLibraryVersion()},
+                      {QStringLiteral("FFmpeg libavcodec"), CodecLibraryVersion()}});
     return libraries;
 }
 

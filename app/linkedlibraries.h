@@ -12,7 +12,8 @@ struct LinkedLibrary
     QString version;
 };
 
-/// Qt, SQLCipher with its SQLite and crypto provider, OpenSSL, zlib, libarchive.
+/// Qt, SQLCipher with its SQLite and crypto provider, OpenSSL, zlib, libarchive, libheif,
+/// Exiv2 and FFmpeg's libavcodec.
 QList<LinkedLibrary> LinkedLibraries();
 /// "Qt 6.4.2、SQLCipher 4.5.2 …", one name and version after the other.
 QString LinkedLibrariesText();

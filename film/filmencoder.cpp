@@ -1,5 +1,7 @@
 #include "film/filmencoder.h"
 
+#include "film/yuvconversion.h"
+
 #include <QFile>
 #include <QImage>
 
@@ -28,6 +30,7 @@ void UseHdColours(AVCodecContext *codec)
     codec->color_primaries = AVCOL_PRI_BT709;
     codec->color_trc = AVCOL_TRC_BT709;
     codec->color_range = AVCOL_RANGE_MPEG;
+    codec->chroma_sample_location = AVCHROMA_LOC_CENTER; // each chroma sample is the mean of its 2×2 pixels
 }
 
 } // namespace
@@ -80,9 +83,15 @@ struct FilmEncoder::State
         UseHdColours(codec);
         if (format->oformat->flags & AVFMT_GLOBALHEADER)
             codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        // veryfast keeps a year of photos well ahead of its playing time; crf 21 looks
-        // clean on a phone at a few megabits for photos.
-        av_opt_set(codec->priv_data, "preset", "veryfast", 0);
+        // superfast keeps a year of photos three times quicker than its playing time on
+        // two cores (veryfast's finer partitions and motion search cost a quarter more time
+        // for a tenth less size). Its one saving that costs much is mb-tree, back on here
+        // with veryfast's lookahead of 10 frames: it gives the first frame of a hold the
+        // quality its repeats then copy for next to nothing; without it the file doubles.
+        // crf 21 looks clean on a phone at a few megabits for photos.
+        av_opt_set(codec->priv_data, "preset", "superfast", 0);
+        av_opt_set(codec->priv_data, "mbtree", "1", 0);
+        av_opt_set(codec->priv_data, "rc-lookahead", "10", 0);
         av_opt_set(codec->priv_data, "crf", "21", 0);
         av_opt_set(codec->priv_data, "profile", "high", 0);
         if (const int rc = avcodec_open2(codec, x264, nullptr); rc < 0)
@@ -177,9 +186,11 @@ bool FilmEncoder::addFrame(const QImage &image, int count)
     const QImage rgb = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
     if (av_frame_make_writable(m->frame) < 0)
         return m->fail(QStringLiteral("内存不足"));
-    const uint8_t *source[] = {rgb.constBits()};
-    const int stride[] = {int(rgb.bytesPerLine())};
-    sws_scale(m->scaler, source, stride, 0, rgb.height(), m->frame->data, m->frame->linesize);
+    if (!ConvertToBt709Yuv420(rgb, m->frame->data, m->frame->linesize)) {
+        const uint8_t *source[] = {rgb.constBits()};
+        const int stride[] = {int(rgb.bytesPerLine())};
+        sws_scale(m->scaler, source, stride, 0, rgb.height(), m->frame->data, m->frame->linesize);
+    }
     for (int i = 0; i < count; ++i) {
         m->frame->pts = m->pts++;
         if (!m->send(m->frame))
@@ -215,4 +226,13 @@ QString FilmEncoder::error() const
 qint64 FilmEncoder::framesWritten() const
 {
     return m->pts;
+}
+
+QString CodecLibraryVersion()
+{
+    const unsigned version = avcodec_version();
+    return QStringLiteral("%1.%2.%3")
+        .arg(AV_VERSION_MAJOR(version))
+        .arg(AV_VERSION_MINOR(version))
+        .arg(AV_VERSION_MICRO(version));
 }

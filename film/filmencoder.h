@@ -36,3 +36,6 @@ private:
     struct State;
     std::unique_ptr<State> m;
 };
+
+/// The version of FFmpeg's libavcodec that films are encoded with, as it reports it at run time.
+QString CodecLibraryVersion();

@@ -624,7 +624,8 @@ private Q_SLOTS:
         QStringList names;
         for (const LinkedLibrary &library : LinkedLibraries())
             names.append(library.name);
-        for (const char *name : {"Qt", "SQLCipher", "SQLite", "OpenSSL", "zlib", "libarchive", "libheif", "Exiv2"})
+        for (const char *name : {"Qt", "SQLCipher", "SQLite", "OpenSSL", "zlib", "libarchive", "libheif", "Exiv2",
+                                 "FFmpeg libavcodec"})
             QVERIFY2(names.contains(QLatin1String(name)), name);
 
         auto *homePage = about->findChild<QPushButton *>(QStringLiteral("HomePageButton"));

@@ -58,7 +58,8 @@ private Q_SLOTS:
         const Run run = pipalu({QStringLiteral("--version")});
         QCOMPARE(run.status, 0);
         QVERIFY2(run.out.startsWith(QStringLiteral("Pipalu " PIPALU_VERSION "\n")), qPrintable(run.out));
-        for (const char *part : {"GPL-3.0-or-later", "Qt ", "SQLCipher ", "OpenSSL ", "zlib ", "libarchive "})
+        for (const char *part : {"GPL-3.0-or-later", "Qt ", "SQLCipher ", "OpenSSL ", "zlib ", "libarchive ",
+                                 "FFmpeg libavcodec "})
             QVERIFY2(run.out.contains(QLatin1String(part)), part);
     }
 

@@ -1,5 +1,6 @@
 #include "dailyphoto/dailyphotos.h"
 #include "film/film.h"
+#include "film/yuvconversion.h"
 #include "profile/babyprofile.h"
 #include "tests/dailyphoto/photofixture.h"
 
@@ -134,6 +135,52 @@ private Q_SLOTS:
         settings.holdSeconds = hold;
         settings.transitionSeconds = transition;
         QTEST(settings.frameCount(photos), "frames");
+    }
+
+    // The BT.709 limited-range values of HD video, each chroma sample the mean of the 2×2
+    // pixels it covers. The picture's width leaves a remainder after the vector loops.
+    void colourConversion_data()
+    {
+        QTest::addColumn<QColor>("colour");
+        QTest::addColumn<QColor>("corner"); // the lower right pixel of each 2×2 block
+        QTest::addColumn<QList<int>>("expected"); // Y, Y of the corner, Cb, Cr
+        QTest::newRow("white") << QColor(Qt::white) << QColor(Qt::white) << QList<int>{235, 235, 128, 128};
+        QTest::newRow("black") << QColor(Qt::black) << QColor(Qt::black) << QList<int>{16, 16, 128, 128};
+        QTest::newRow("red") << QColor(255, 0, 0) << QColor(255, 0, 0) << QList<int>{63, 63, 102, 240};
+        QTest::newRow("green") << QColor(0, 255, 0) << QColor(0, 255, 0) << QList<int>{173, 173, 42, 26};
+        QTest::newRow("blue") << QColor(0, 0, 255) << QColor(0, 0, 255) << QList<int>{32, 32, 240, 118};
+        QTest::newRow("skin") << QColor(200, 150, 100) << QColor(200, 150, 100) << QList<int>{151, 151, 101, 152};
+        QTest::newRow("blue corner in red") << QColor(255, 0, 0) << QColor(0, 0, 255) << QList<int>{63, 32, 137, 209};
+    }
+    void colourConversion()
+    {
+        QFETCH(QColor, colour);
+        QFETCH(QColor, corner);
+        QFETCH(QList<int>, expected);
+        const QSize size(70, 6);
+        QImage image(size, QImage::Format_RGB32);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                image.setPixelColor(x, y, x % 2 && y % 2 ? corner : colour);
+        const int strides[] = {72, 40, 40};
+        QList<uint8_t> luma(72 * 6, 0), cb(40 * 3, 0), cr(40 * 3, 0);
+        uint8_t *const planes[] = {luma.data(), cb.data(), cr.data()};
+        if (!ConvertToBt709Yuv420(image, planes, strides))
+            QSKIP("this processor has no AVX2; films are converted by libswscale");
+
+        auto check = [](const char *plane, int x, int y, int value, int wanted) {
+            return std::abs(value - wanted) <= 1
+                || (qWarning("%s at %d,%d is %d, not %d", plane, x, y, value, wanted), false);
+        };
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                QVERIFY(check("Y", x, y, luma[y * strides[0] + x], expected[x % 2 && y % 2 ? 1 : 0]));
+        for (int y = 0; y < size.height() / 2; ++y)
+            for (int x = 0; x < size.width() / 2; ++x) {
+                QVERIFY(check("Cb", x, y, cb[y * strides[1] + x], expected[2]));
+                QVERIFY(check("Cr", x, y, cr[y * strides[2] + x], expected[3]));
+            }
+        QCOMPARE(luma[size.width()], uint8_t(0)); // nothing written beyond the picture
     }
 
     // What players read: H.264 in yuv420p at the frame rate, every frame, the index first.
