@@ -5,7 +5,6 @@
 #include <functional>
 
 struct AppContext;
-class QScrollArea;
 
 using PageFactory = std::function<RecordPage *(AppContext &context, Shell &shell, QWidget *parent)>;
 
@@ -26,6 +25,5 @@ private:
     PageFactory m_factory;
     AppContext &m_context;
     Shell &m_shell;
-    QScrollArea *m_scroller;
     RecordPage *m_page = nullptr;
 };

@@ -25,9 +25,9 @@
 #include <QMenu>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QStyle>
 #include <QSystemTrayIcon>
 #include <QTimer>
-#include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -120,17 +120,25 @@ QWidget *TForm1::buildTopBar()
     }
     layout->addStretch();
 
-    auto *toolbar = new QToolBar(bar);
+    // A plain panel of flat buttons, as a tool bar shows them: a QToolBar would read its
+    // overflow button's picture through the image plug-ins before the first window shows.
+    auto *toolbar = new QWidget(bar);
     toolbar->setObjectName(QStringLiteral("ToolBar1"));
-    toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    auto *buttons = new QHBoxLayout(toolbar);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(0);
+    const int iconSize = toolbar->style()->pixelMetric(QStyle::PM_ToolBarIconSize);
     auto addButton = [&](const char *name, const char *caption, const char *glyph) {
         auto *button = new QToolButton(toolbar);
         button->setObjectName(QLatin1String(name));
         button->setText(QString::fromUtf8(caption));
         button->setIcon(Icons::glyph(QString::fromUtf8(glyph), QColor(60, 120, 200)));
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setIconSize(QSize(iconSize, iconSize));
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
         button->setAccessibleName(button->text());
-        toolbar->addWidget(button);
+        buttons->addWidget(button);
         return button;
     };
     QToolButton *home = addButton("ToolButton3", "首页", "首");

@@ -36,6 +36,68 @@ QString errorText(sqlite3 *db)
     return words.isEmpty() ? readableError(QString::fromUtf8(sqlite3_errmsg(db))) : words;
 }
 
+// Holds the connection's lock across several engine calls. The connection is shared with
+// background jobs (it is opened fully serialized); its lock is recursive, so the calls
+// inside take it again without another atomic round trip each.
+class ConnectionLock
+{
+public:
+    explicit ConnectionLock(sqlite3 *db)
+        : m_mutex(sqlite3_db_mutex(db))
+    {
+        sqlite3_mutex_enter(m_mutex);
+    }
+    ~ConnectionLock() { sqlite3_mutex_leave(m_mutex); }
+    ConnectionLock(const ConnectionLock &) = delete;
+    ConnectionLock &operator=(const ConnectionLock &) = delete;
+
+private:
+    sqlite3_mutex *m_mutex;
+};
+
+// Appends one cell of the current row, built in its place; only while the connection's
+// lock is held, because the engine's column values are not protected on their own.
+template <class Cells>
+void appendCell(Cells &cells, sqlite3_value *cell)
+{
+    switch (sqlite3_value_type(cell)) {
+    case SQLITE_INTEGER:
+        cells.emplace_back(qlonglong(sqlite3_value_int64(cell)));
+        return;
+    case SQLITE_FLOAT:
+        cells.emplace_back(sqlite3_value_double(cell));
+        return;
+    case SQLITE_NULL:
+        cells.emplace_back();
+        return;
+    default: {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(cell));
+        cells.emplace_back(QString::fromUtf8(text, sqlite3_value_bytes(cell)));
+        return;
+    }
+    }
+}
+
+// Takes the one cell appendCell() builds.
+struct OneCell
+{
+    QVariant value;
+    template <class... Args>
+    void emplace_back(Args &&...args)
+    {
+        value = QVariant(std::forward<Args>(args)...);
+    }
+};
+
+template <class Cells>
+void appendRowOf(sqlite3 *db, sqlite3_stmt *statement, Cells &cells)
+{
+    const ConnectionLock lock(db);
+    const int count = sqlite3_column_count(statement);
+    for (int c = 0; c < count; ++c)
+        appendCell(cells, sqlite3_column_value(statement, c));
+}
+
 QString textArg(sqlite3_value *value)
 {
     const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
@@ -298,18 +360,20 @@ QString Statement::columnDeclaredType(int column) const
 
 QVariant Statement::value(int column) const
 {
-    switch (sqlite3_column_type(m_stmt, column)) {
-    case SQLITE_INTEGER:
-        return QVariant(qlonglong(sqlite3_column_int64(m_stmt, column)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(m_stmt, column));
-    case SQLITE_NULL:
-        return QVariant();
-    default: {
-        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
-        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, column)));
-    }
-    }
+    OneCell cell;
+    const ConnectionLock lock(m_db);
+    appendCell(cell, sqlite3_column_value(m_stmt, column));
+    return std::move(cell.value);
+}
+
+void Statement::appendRow(std::vector<QVariant> &cells) const
+{
+    appendRowOf(m_db, m_stmt, cells);
+}
+
+void Statement::appendRow(QVariantList &cells) const
+{
+    appendRowOf(m_db, m_stmt, cells);
 }
 
 // --- Database ---------------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -62,6 +63,10 @@ public:
     QString columnName(int column) const;
     QString columnDeclaredType(int column) const;
     QVariant value(int column) const; // NULL reads as an invalid QVariant
+    /// Appends every column of the current row as value() reads it, with the connection's
+    /// lock taken once for the row rather than once per engine call.
+    void appendRow(std::vector<QVariant> &cells) const;
+    void appendRow(QVariantList &cells) const;
 
 private:
     sqlite3 *m_db;

@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 Dataset::FieldType typeFromDeclaration(const QString &declared)
 {
@@ -17,6 +19,36 @@ Dataset::FieldType typeFromDeclaration(const QString &declared)
     if (declared.contains(QLatin1String("DATE")))
         return Dataset::FieldType::DateTime;
     return Dataset::FieldType::Text;
+}
+
+// Runs for every cell a dataset loads: a value already of its field's type is left as it
+// is, never copied.
+void convertToFieldType(QVariant &cell, Dataset::FieldType type)
+{
+    if (!cell.isValid())
+        return;
+    switch (type) {
+    case Dataset::FieldType::Integer:
+        if (cell.typeId() != QMetaType::LongLong)
+            cell = cell.toLongLong();
+        return;
+    case Dataset::FieldType::Float:
+        if (cell.typeId() != QMetaType::Double)
+            cell = cell.toDouble();
+        return;
+    case Dataset::FieldType::DateTime:
+        // Kept as the stored text and read as a date-time on access: building a local
+        // QDateTime costs a time-zone look-up, and most loaded rows are never shown.
+        if (cell.typeId() == QMetaType::QDateTime || cell.typeId() == QMetaType::QDate) {
+            const QDateTime dateTime = cell.toDateTime();
+            cell = dateTime.isValid() ? QVariant(SqlDates::toStored(dateTime)) : QVariant();
+        }
+        return;
+    case Dataset::FieldType::Text:
+        if (cell.typeId() != QMetaType::QString)
+            cell = cell.toString();
+        return;
+    }
 }
 } // namespace
 
@@ -48,11 +80,10 @@ void Dataset::open(const QVariantList &params)
     post(); // a row still being edited is written, never dropped
     m_params = params;
     beginResetModel();
+    clearRows(); // gone either way; their room serves the new rows
     try {
         load();
     } catch (...) {
-        m_rows.clear();
-        m_fields.clear();
         m_state = State::Inactive;
         endResetModel();
         throw;
@@ -70,65 +101,104 @@ void Dataset::load()
     std::vector<Field> fields;
     for (int c = 0; c < st.columnCount(); ++c)
         fields.push_back({st.columnName(c), typeFromDeclaration(st.columnDeclaredType(c)), {}});
-    std::vector<QVariantList> rows;
-    while (st.step()) {
-        QVariantList row;
-        row.reserve(int(fields.size() + m_calculated.size()));
-        for (int c = 0; c < int(fields.size()); ++c)
-            row.append(fromStorage(st.value(c), fields[c].type));
-        for (size_t k = 0; k < m_calculated.size(); ++k)
-            row.append(QVariant());
-        rows.push_back(std::move(row));
+    const size_t width = fields.size();
+    // A list opened again takes over the room its emptied rows held, and one refreshed
+    // gets room for as many rows as before: the cells are not moved while they grow.
+    std::vector<QVariant> cells;
+    if (m_cells.empty())
+        cells.swap(m_cells);
+    cells.reserve(std::max(m_cells.size(), width * 64));
+    int rows = 0;
+    for (; st.step(); ++rows) {
+        const size_t first = cells.size();
+        st.appendRow(cells);
+        for (size_t c = 0; c < width; ++c)
+            convertToFieldType(cells[first + c], fields[c].type);
     }
     m_fields = std::move(fields);
     m_fields.insert(m_fields.end(), m_calculated.begin(), m_calculated.end());
-    m_rows = std::move(rows);
-    for (int r = 0; r < recordCount(); ++r)
-        calculate(r);
+    m_width = width;
+    m_cells = std::move(cells);
+    m_rowCount = rows;
+    m_calculatedCells.assign(size_t(rows) * m_calculated.size(), QVariant());
+    m_calculatedFresh.assign(size_t(rows), false);
 }
 
 QVariant Dataset::fromStorage(QVariant raw, FieldType type)
 {
-    // Runs for every cell a dataset loads: a value already of its type is passed on as it
-    // is, never copied.
-    if (!raw.isValid())
-        return raw;
-    switch (type) {
-    case FieldType::Integer:
-        if (raw.typeId() == QMetaType::LongLong)
-            return raw;
-        return raw.toLongLong();
-    case FieldType::Float:
-        if (raw.typeId() == QMetaType::Double)
-            return raw;
-        return raw.toDouble();
-    case FieldType::DateTime:
-        // Kept as the stored text and read as a date-time on access: building a local
-        // QDateTime costs a time-zone look-up, and most loaded rows are never shown.
-        if (raw.typeId() == QMetaType::QDateTime || raw.typeId() == QMetaType::QDate)
-            return raw.toDateTime().isValid() ? QVariant(SqlDates::toStored(raw.toDateTime())) : QVariant();
-        return raw;
-    case FieldType::Text:
-        if (raw.typeId() == QMetaType::QString)
-            return raw;
-        return raw.toString();
-    }
+    convertToFieldType(raw, type);
     return raw;
 }
 
-void Dataset::calculate(int row)
+void Dataset::calculate(int row) const
 {
-    const int first = storedFieldCount();
-    for (int c = first; c < int(m_fields.size()); ++c)
-        m_rows[row][c] = m_fields[c].calculation(*this, row);
+    if (m_calculatedFresh[size_t(row)])
+        return;
+    // Marked first: a calculation that reads the row's calculated fields gets what they
+    // hold instead of starting itself again.
+    m_calculatedFresh[size_t(row)] = true;
+    const size_t count = m_fields.size() - m_width;
+    for (size_t k = 0; k < count; ++k)
+        m_calculatedCells[size_t(row) * count + k] = m_fields[m_width + k].calculation(*this, row);
+}
+
+void Dataset::markChanged(int row)
+{
+    m_calculatedFresh[size_t(row)] = false;
+}
+
+const QVariant &Dataset::calculatedCell(int row, int column) const
+{
+    calculate(row);
+    return m_calculatedCells[size_t(row) * (m_fields.size() - m_width) + (size_t(column) - m_width)];
+}
+
+std::vector<QVariant> Dataset::rowCells(int row) const
+{
+    const auto first = m_cells.begin() + ptrdiff_t(size_t(row) * m_width);
+    return std::vector<QVariant>(first, first + ptrdiff_t(m_width));
+}
+
+void Dataset::setRowCells(int row, const std::vector<QVariant> &cells)
+{
+    std::copy(cells.begin(), cells.end(), m_cells.begin() + ptrdiff_t(size_t(row) * m_width));
+    markChanged(row);
+}
+
+void Dataset::addBlankRow()
+{
+    m_cells.resize(m_cells.size() + m_width);
+    m_calculatedCells.resize(m_calculatedCells.size() + (m_fields.size() - m_width));
+    m_calculatedFresh.push_back(false);
+    ++m_rowCount;
+}
+
+void Dataset::clearRows()
+{
+    m_cells.clear(); // keeps its room for the next load
+    m_calculatedCells.clear();
+    m_calculatedFresh.clear();
+    m_rowCount = 0;
+    m_width = 0;
+    m_fields.clear();
+}
+
+void Dataset::eraseRow(int row)
+{
+    const auto first = m_cells.begin() + ptrdiff_t(size_t(row) * m_width);
+    m_cells.erase(first, first + ptrdiff_t(m_width));
+    const size_t count = m_fields.size() - m_width;
+    const auto calculated = m_calculatedCells.begin() + ptrdiff_t(size_t(row) * count);
+    m_calculatedCells.erase(calculated, calculated + ptrdiff_t(count));
+    m_calculatedFresh.erase(m_calculatedFresh.begin() + row);
+    --m_rowCount;
 }
 
 void Dataset::close()
 {
     post(); // a row still being edited is written, never dropped
     beginResetModel();
-    m_rows.clear();
-    m_fields.clear();
+    clearRows();
     m_current = 0;
     m_state = State::Inactive;
     endResetModel();
@@ -148,7 +218,7 @@ void Dataset::refresh()
     if (m_state == State::Edit || m_state == State::Insert)
         post();
     const int key = keyColumn();
-    const QVariant currentId = (key >= 0 && !eof()) ? m_rows[m_current][key] : QVariant();
+    const QVariant currentId = (key >= 0 && !eof()) ? cell(m_current, key) : QVariant();
     const int oldRow = m_current;
     beginResetModel();
     try {
@@ -160,7 +230,7 @@ void Dataset::refresh()
     m_current = qMin(oldRow, recordCount());
     if (currentId.isValid()) {
         for (int r = 0; r < recordCount(); ++r) {
-            if (m_rows[r][key] == currentId) {
+            if (cell(r, key) == currentId) {
                 m_current = r;
                 break;
             }
@@ -213,7 +283,9 @@ QVariant Dataset::value(int row, int column) const
 {
     if (row < 0 || row >= recordCount() || column < 0 || column >= int(m_fields.size()))
         return {};
-    const QVariant &v = m_rows[row][column];
+    if (column >= storedFieldCount())
+        return calculatedCell(row, column);
+    const QVariant &v = cell(row, column);
     if (m_fields[column].type == FieldType::DateTime && v.typeId() == QMetaType::QString) {
         const QDateTime dt = SqlDates::fromStored(v.toString());
         return dt.isValid() ? QVariant(dt) : v;
@@ -237,14 +309,14 @@ const QVariant &Dataset::storedValue(int row, const QString &field) const
         throw DbError(QStringLiteral("找不到字段 %1").arg(field));
     if (row < 0 || row >= recordCount())
         return none;
-    return m_rows[row][column];
+    return column >= storedFieldCount() ? calculatedCell(row, column) : cell(row, column);
 }
 
 int Dataset::rowOfId(qint64 id) const
 {
     const int key = keyColumn();
     for (int r = 0; key >= 0 && r < recordCount(); ++r) {
-        if (m_rows[r][key].toLongLong() == id)
+        if (cell(r, key).toLongLong() == id)
             return r;
     }
     return -1;
@@ -252,7 +324,7 @@ int Dataset::rowOfId(qint64 id) const
 
 int Dataset::storedFieldCount() const
 {
-    return int(m_fields.size() - m_calculated.size());
+    return int(m_width);
 }
 
 int Dataset::keyColumn() const
@@ -268,10 +340,7 @@ void Dataset::append()
         post();
     const int row = recordCount();
     beginInsertRows({}, row, row);
-    QVariantList blank;
-    for (size_t c = 0; c < m_fields.size(); ++c)
-        blank.append(QVariant());
-    m_rows.push_back(blank);
+    addBlankRow();
     endInsertRows();
     m_current = row;
     m_original.clear();
@@ -286,7 +355,7 @@ void Dataset::edit()
         return;
     if (!isOpen() || eof())
         throw DbError(QStringLiteral("数据集 %1 没有可修改的记录").arg(m_name));
-    m_original = m_rows[m_current];
+    m_original = rowCells(m_current);
     m_changed.assign(m_fields.size(), false);
     m_state = State::Edit;
 }
@@ -298,9 +367,9 @@ void Dataset::setField(const QString &name, const QVariant &value)
         throw DbError(QStringLiteral("找不到字段 %1").arg(name));
     CheckStorable(value);
     edit();
-    m_rows[m_current][column] = fromStorage(value, m_fields[column].type);
+    cell(m_current, column) = fromStorage(value, m_fields[column].type);
     m_changed[column] = true;
-    calculate(m_current);
+    markChanged(m_current);
     // The cell alone first: a view refreshes an open editor only for a one-cell change.
     Q_EMIT dataChanged(index(m_current, column), index(m_current, column));
     if (!m_calculated.empty())
@@ -318,7 +387,7 @@ void Dataset::post()
             updateRow();
     }
     m_state = State::Browse;
-    calculate(m_current);
+    markChanged(m_current);
     Q_EMIT dataChanged(index(m_current, 0), index(m_current, columnCount() - 1));
     Q_EMIT posted();
 }
@@ -333,7 +402,7 @@ void Dataset::insertRow()
             continue;
         columns.append(m_fields[c].name);
         marks.append(QStringLiteral("?"));
-        values.append(m_rows[m_current][c]);
+        values.append(cell(m_current, c));
     }
     const QString sql = columns.isEmpty()
                             ? QStringLiteral("insert into %1 default values").arg(table())
@@ -347,7 +416,7 @@ void Dataset::insertRow()
         for (int c = 0; c < st.columnCount(); ++c) {
             const int column = fieldIndex(st.columnName(c));
             if (column >= 0 && column < storedFieldCount())
-                m_rows[m_current][column] = fromStorage(st.value(c), m_fields[column].type);
+                cell(m_current, column) = fromStorage(st.value(c), m_fields[column].type);
         }
     }
 }
@@ -363,11 +432,11 @@ void Dataset::updateRow()
         if (!m_changed[c] || c == key)
             continue;
         assignments.append(m_fields[c].name + QStringLiteral(" = ?"));
-        values.append(m_rows[m_current][c]);
+        values.append(cell(m_current, c));
     }
     if (assignments.isEmpty())
         return;
-    values.append(m_rows[m_current][key]);
+    values.append(cell(m_current, key));
     m_db.exec(QStringLiteral("update %1 set %2 where id = ?").arg(table(), assignments.join(u',')), values);
 }
 
@@ -376,11 +445,11 @@ void Dataset::cancel()
     if (m_state == State::Insert) {
         const int row = m_current;
         beginRemoveRows({}, row, row);
-        m_rows.erase(m_rows.begin() + row);
+        eraseRow(row);
         endRemoveRows();
         m_current = qMin(row, recordCount());
     } else if (m_state == State::Edit) {
-        m_rows[m_current] = m_original;
+        setRowCells(m_current, m_original);
         Q_EMIT dataChanged(index(m_current, 0), index(m_current, columnCount() - 1));
     }
     if (isOpen())
@@ -401,11 +470,11 @@ void Dataset::deleteCurrent()
         const int key = keyColumn();
         if (key < 0)
             throw DbError(QStringLiteral("数据集 %1 没有 id 字段，不能删除").arg(m_name));
-        m_db.exec(QStringLiteral("delete from %1 where id = ?").arg(table()), {m_rows[m_current][key]});
+        m_db.exec(QStringLiteral("delete from %1 where id = ?").arg(table()), {cell(m_current, key)});
     }
     const int row = m_current;
     beginRemoveRows({}, row, row);
-    m_rows.erase(m_rows.begin() + row);
+    eraseRow(row);
     endRemoveRows();
     m_current = qMin(row, recordCount());
     Q_EMIT deleted();

@@ -16,7 +16,8 @@ class Database;
 /// which case appended rows live only here. Calculated columns follow the stored ones.
 /// Edits made through setData() (the grid's cells) stay pending on their row until the
 /// row is posted: by post(), by moving to another row, or by refresh/open/close, which
-/// never drop a pending row; cancel() takes back every cell of it.
+/// never drop a pending row; cancel() takes back every cell of it. A row's calculated
+/// values are worked out when first read, and again after the row changes.
 class Dataset : public QAbstractTableModel
 {
     Q_OBJECT
@@ -47,7 +48,7 @@ public:
     void refresh();
 
     // Cursor
-    int recordCount() const { return int(m_rows.size()); }
+    int recordCount() const { return m_rowCount; }
     int currentRow() const { return m_current; }
     void moveTo(int row); // posts a pending edit first when the row changes
     void first() { moveTo(0); }
@@ -103,12 +104,24 @@ private:
     };
 
     void load();
-    void calculate(int row);
+    void calculate(int row) const;
+    void markChanged(int row);
     static QVariant fromStorage(QVariant raw, FieldType type);
     void insertRow();
     void updateRow();
     int storedFieldCount() const;
     int keyColumn() const;
+
+    // The stored cells lie row after row in one block: a load of thousands of rows makes
+    // no allocation per row.
+    QVariant &cell(int row, int column) { return m_cells[size_t(row) * m_width + size_t(column)]; }
+    const QVariant &cell(int row, int column) const { return m_cells[size_t(row) * m_width + size_t(column)]; }
+    std::vector<QVariant> rowCells(int row) const;
+    void setRowCells(int row, const std::vector<QVariant> &cells);
+    void addBlankRow();
+    void eraseRow(int row);
+    void clearRows();
+    const QVariant &calculatedCell(int row, int column) const;
 
     Database &m_db;
     QString m_name;
@@ -117,8 +130,14 @@ private:
     QVariantList m_params;
     std::vector<Field> m_fields;
     std::vector<Field> m_calculated;
-    std::vector<QVariantList> m_rows;
-    QVariantList m_original; // the current row before edit/insert, for cancel
+    std::vector<QVariant> m_cells; // the stored fields of every row
+    size_t m_width = 0;            // stored fields per row
+    int m_rowCount = 0;
+    // The calculated fields of every row and whether a row's are up to date: filled in
+    // on first read, so a long list pays only for the rows shown.
+    mutable std::vector<QVariant> m_calculatedCells;
+    mutable std::vector<bool> m_calculatedFresh;
+    std::vector<QVariant> m_original; // the current row's stored cells before edit, for cancel
     std::vector<bool> m_changed;
     QStringList m_titles;
     int m_current = 0;

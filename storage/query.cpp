@@ -16,8 +16,7 @@ void Query::open(const QVariantList &params)
     while (st.step()) {
         QVariantList row;
         row.reserve(m_columns.size());
-        for (int c = 0; c < m_columns.size(); ++c)
-            row.append(st.value(c));
+        st.appendRow(row);
         m_rows.push_back(std::move(row));
     }
     m_current = 0;

@@ -224,6 +224,42 @@ private Q_SLOTS:
         DateFormats::setForTesting({}, {});
     }
 
+    void calculatedFieldsFollowEditsCancelsAndRemovedRows()
+    {
+        TempDatabase t;
+        for (const char *title : {"甲", "乙", "丙"})
+            t.dm.RunSql(QStringLiteral("insert into tupianriji (title, leibie, datee) values (?, '', '2026-05-03 00:00:00')"),
+                        {QString::fromUtf8(title)});
+        int calculations = 0;
+        Dataset ds(t.db(), QStringLiteral("themes"), QStringLiteral("select * from tupianriji order by id"));
+        ds.addCalculatedField(QStringLiteral("mark"), Dataset::FieldType::Text, [&calculations](const Dataset &d, int row) {
+            ++calculations;
+            return QVariant(d.storedValue(row, QStringLiteral("title")).toString() + u'!');
+        });
+        ds.open();
+        QCOMPARE(calculations, 0); // a long list pays only for the rows read
+        QCOMPARE(ds.value(1, QStringLiteral("mark")).toString(), QStringLiteral("乙!"));
+        QCOMPARE(ds.storedValue(1, QStringLiteral("mark")).toString(), QStringLiteral("乙!"));
+        QCOMPARE(calculations, 1);
+
+        ds.moveTo(1);
+        ds.setField(QStringLiteral("title"), QStringLiteral("乙二"));
+        QCOMPARE(ds.value(1, QStringLiteral("mark")).toString(), QStringLiteral("乙二!"));
+        ds.cancel();
+        QCOMPARE(ds.value(1, QStringLiteral("mark")).toString(), QStringLiteral("乙!"));
+
+        ds.moveTo(0);
+        ds.deleteCurrent();
+        QCOMPARE(ds.value(0, QStringLiteral("mark")).toString(), QStringLiteral("乙!"));
+        QCOMPARE(ds.value(1, QStringLiteral("mark")).toString(), QStringLiteral("丙!"));
+        ds.append();
+        ds.setField(QStringLiteral("title"), QStringLiteral("丁"));
+        QCOMPARE(ds.value(2, QStringLiteral("mark")).toString(), QStringLiteral("丁!"));
+        ds.cancel();
+        QCOMPARE(ds.recordCount(), 2);
+        QCOMPARE(ds.value(1, QStringLiteral("title")).toString(), QStringLiteral("丙"));
+    }
+
     void firedListNeverReachesTheTable()
     {
         TempDatabase t;
