@@ -55,39 +55,23 @@ private:
     sqlite3_mutex *m_mutex;
 };
 
-// Appends one cell of the current row, built in its place; only while the connection's
-// lock is held, because the engine's column values are not protected on their own.
-template <class Cells>
-void appendCell(Cells &cells, sqlite3_value *cell)
+// One cell of the current row; only while the connection's lock is held, because the
+// engine's column values are not protected on their own.
+QVariant cellValue(sqlite3_value *cell)
 {
     switch (sqlite3_value_type(cell)) {
     case SQLITE_INTEGER:
-        cells.emplace_back(qlonglong(sqlite3_value_int64(cell)));
-        return;
+        return QVariant(qlonglong(sqlite3_value_int64(cell)));
     case SQLITE_FLOAT:
-        cells.emplace_back(sqlite3_value_double(cell));
-        return;
+        return QVariant(sqlite3_value_double(cell));
     case SQLITE_NULL:
-        cells.emplace_back();
-        return;
+        return QVariant();
     default: {
         const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(cell));
-        cells.emplace_back(QString::fromUtf8(text, sqlite3_value_bytes(cell)));
-        return;
+        return QVariant(QString::fromUtf8(text, sqlite3_value_bytes(cell)));
     }
     }
 }
-
-// Takes the one cell appendCell() builds.
-struct OneCell
-{
-    QVariant value;
-    template <class... Args>
-    void emplace_back(Args &&...args)
-    {
-        value = QVariant(std::forward<Args>(args)...);
-    }
-};
 
 template <class Cells>
 void appendRowOf(sqlite3 *db, sqlite3_stmt *statement, Cells &cells)
@@ -95,7 +79,7 @@ void appendRowOf(sqlite3 *db, sqlite3_stmt *statement, Cells &cells)
     const ConnectionLock lock(db);
     const int count = sqlite3_column_count(statement);
     for (int c = 0; c < count; ++c)
-        appendCell(cells, sqlite3_column_value(statement, c));
+        cells.push_back(cellValue(sqlite3_column_value(statement, c)));
 }
 
 QString textArg(sqlite3_value *value)
@@ -360,10 +344,8 @@ QString Statement::columnDeclaredType(int column) const
 
 QVariant Statement::value(int column) const
 {
-    OneCell cell;
     const ConnectionLock lock(m_db);
-    appendCell(cell, sqlite3_column_value(m_stmt, column));
-    return std::move(cell.value);
+    return cellValue(sqlite3_column_value(m_stmt, column));
 }
 
 void Statement::appendRow(std::vector<QVariant> &cells) const
