@@ -7,8 +7,8 @@ packages=(
   # toolchain
   cmake ninja-build g++ ccache pkg-config
   # Qt 6
-  qt6-base-dev qt6-base-dev-tools libqt6charts6-dev qt6-multimedia-dev
-  libqt6svg6-dev libqt6core5compat6-dev libqt6opengl6-dev libxkbcommon-dev libvulkan-dev
+  qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-multimedia-dev
+  qt6-svg-dev qt6-5compat-dev libqt6opengl6-dev libxkbcommon-dev libvulkan-dev
   qt6-qpa-plugins
   # Qt's own dialogs, menus and buttons in Simplified Chinese
   qt6-translations-l10n
